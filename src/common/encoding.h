@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 <-> Windows-1251. A character that Windows-1251 cannot hold is an error (EEncodingError),
+// never a silent replacement.
+
+#include <string>
+#include <string_view>
+
+namespace kt2 {
+
+std::string Win1251ToUtf8(std::string_view cp1251);
+// Throws EEncodingError on invalid UTF-8 or on a character outside Windows-1251.
+std::string Utf8ToWin1251(std::string_view utf8);
+// The same check without throwing.
+bool CanEncodeWin1251(std::string_view utf8);
+
+}  // namespace kt2
