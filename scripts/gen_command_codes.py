@@ -236,7 +236,7 @@ def main():
         if len(classes) > 2:
             fail("more than two classes for one code")
         cls = ", ".join("{%s, %s}" % (cpp_string(n) if n else "nullptr",
-                                      {"": "cdBoth", "R": "cdRead", "W": "cdWrite"}[d])
+                                      {"": "ccdBoth", "R": "ccdRead", "W": "ccdWrite"}[d])
                         for n, d in classes)
         sizes = r["sizes"] + [0] * (3 - len(r["sizes"]))
         out.append("    {%d, %d, %s, %s, {%s}, %s, %s, %s, {%s}, %d, %d, %d}," % (

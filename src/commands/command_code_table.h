@@ -24,7 +24,7 @@ enum TCommandNameSuffix : uint8_t {
 enum TCommandAccess : uint8_t { caNone, caRead, caWrite, caReadWrite };
 
 // Which direction a class of a code pair serves.
-enum TCommandClassDirection : uint8_t { cdBoth, cdRead, cdWrite };
+enum TCommandClassDirection : uint8_t { ccdBoth, ccdRead, ccdWrite };
 
 enum TCommandSizeKind : uint8_t {
     skFixed,       // Sizes[0]

@@ -62,9 +62,9 @@ TEST(CommandCodeTable, EntriesCarrySizesAccessAndFirmware) {
     EXPECT_EQ(ReadDataSize(*season), 27u);
     EXPECT_EQ(WriteDataSize(*season), 15u);
     EXPECT_STREQ(season->Classes[0].Name, "TQZCommandSeasonTimeShiftRead");
-    EXPECT_EQ(season->Classes[0].Direction, cdRead);
+    EXPECT_EQ(season->Classes[0].Direction, ccdRead);
     EXPECT_STREQ(season->Classes[1].Name, "TQZCommandSeasonTimeShiftWrite");
-    EXPECT_EQ(season->Classes[1].Direction, cdWrite);
+    EXPECT_EQ(season->Classes[1].Direction, ccdWrite);
 
     const TCommandCodeInfo* sources = FindCommandCode(10, 73);
     ASSERT_NE(sources, nullptr);
