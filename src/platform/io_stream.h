@@ -49,6 +49,9 @@ public:
 
 protected:
     void SetHandle(intptr_t handle);
+    // One non-blocking transfer: bytes moved, 0 at end of stream (read), -1 with errno set.
+    virtual long RawRead(void* buffer, size_t count);
+    virtual long RawWrite(const void* buffer, size_t count);
 
 private:
     intptr_t FHandle = -1;

@@ -30,6 +30,9 @@ public:
 
     // Drops pending input and output.
     void Purge();
+    // Waits until the output queue has gone out on the line, at most limitMs; false on time-out or
+    // stop. True at once when the device cannot tell (a pseudo-terminal).
+    bool WaitSent(int limitMs, const TStopToken* stop);
     void DiscardInput() override;
 
     bool SetDTR(bool on) override;

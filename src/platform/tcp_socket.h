@@ -29,6 +29,10 @@ public:
 
     void DiscardInput() override;
 
+protected:
+    long RawRead(void* buffer, size_t count) override;
+    long RawWrite(const void* buffer, size_t count) override;
+
 private:
     friend class TTcpListener;
     void Adopt(intptr_t handle);
@@ -42,7 +46,7 @@ public:
     TTcpListener& operator=(const TTcpListener&) = delete;
 
     // Listens on address:port (port 0 picks a free port; see Port()).
-    bool Listen(const std::string& address = "127.0.0.1", uint16_t port = 0);
+    bool Listen(const std::string& address = "127.0.0.1", uint16_t port = 0, int backlog = 16);
     uint16_t Port() const { return FPort; }
     bool IsListening() const { return FHandle >= 0; }
     // Waits at most limitMs (negative: without limit) for a peer; null on time-out, stop or error.
