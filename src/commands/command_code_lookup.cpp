@@ -60,7 +60,7 @@ uint32_t MaxDataSize(const TCommandCodeInfo& info) {
     }
 }
 
-std::string GetCommandName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8_t intervalKind) {
+std::string GetCommandLogName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8_t intervalKind) {
     std::string name;
     if (!IsKnownModule(cmd)) {
         name = kCommandNameUnknownModule;
@@ -76,7 +76,12 @@ std::string GetCommandName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8
         name = kCommandNameUnknownCommand;
     }
     if (cmd == 10 && intervalKind == kCommandNameNextIntervalKind) name += kCommandNameNextInterval;
-    return name + Format(kCommandNameCodePattern, {static_cast<int>(cmd), static_cast<int>(cmd1)});
+    return name;
+}
+
+std::string GetCommandName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8_t intervalKind) {
+    return GetCommandLogName(cmd, cmd1, partNumber, intervalKind) +
+           Format(kCommandNameCodePattern, {static_cast<int>(cmd), static_cast<int>(cmd1)});
 }
 
 }  // namespace kt2

@@ -76,6 +76,8 @@ uint32_t WriteDataSize(const TCommandCodeInfo& info);
 
 // The log name of a request, followed by " [cmd, cmd1]". cmd1 is the plain code.
 std::string GetCommandName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8_t intervalKind);
+// The same without the trailing " [cmd, cmd1]".
+std::string GetCommandLogName(uint8_t cmd, uint8_t cmd1, uint16_t partNumber, uint8_t intervalKind);
 
 // Texts of the log-name rules (generated with the table).
 extern const char* const kCommandNameUnknownCommand;
