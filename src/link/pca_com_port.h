@@ -70,8 +70,10 @@ protected:
 
 private:
     bool SetLine(int baudRate);
-    void SetDTR(bool on);
-    void SetRTS(bool on);
+    bool SetDTR(bool on);
+    bool SetRTS(bool on);
+    // The base write, then the wait until the frame has gone out on the line.
+    int LineWrite(const uint8_t* buffer, size_t count, size_t& written);
     TModemStatus ModemStatus();
     void WakeUp();
     bool LinkAllowed();
@@ -87,7 +89,7 @@ private:
     TPCAComPortSettings FSettings;
     TSerialPort FPort;
     ILineControl* FLines = nullptr;
-    int FLineBaud = 0;
+    bool FReleased = false;  // Disconnect ran since the last Connect
 };
 
 // Serial ports present on this machine, sorted by their numbers. Throws on a null list.

@@ -39,7 +39,6 @@ private:
     TPCAEthernetTCPSettings FSettings;
     uint32_t FAddress = 0;
     TTcpSocket FSocket;
-    bool FHasSocket = false;
 };
 
 }  // namespace kt2
