@@ -120,6 +120,8 @@ struct TExchangeCase {
     size_t received = 0;     // data length handed back by a successful read
 };
 
+void PrintTo(const TExchangeCase& c, std::ostream* os) { *os << c.name; }
+
 class TR9Exchange : public testing::TestWithParam<TExchangeCase> {};
 
 TEST_P(TR9Exchange, Outcome) {

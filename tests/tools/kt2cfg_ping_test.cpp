@@ -161,6 +161,8 @@ struct TPingCase {
     std::vector<std::string> lines;  // expected in stdout
 };
 
+void PrintTo(const TPingCase& c, std::ostream* os) { *os << c.name; }
+
 class Kt2cfgPing : public testing::TestWithParam<TPingCase> {};
 
 TEST_P(Kt2cfgPing, OverTcp) {
