@@ -9,8 +9,22 @@
 namespace kt2 {
 
 namespace {
+
 constexpr int kDefaultHeight = 20;
-}
+
+// Measures by drawing nowhere: keeps the extent of everything that would be drawn.
+class TMeasuringCanvas : public TQtIndexCanvas {
+public:
+    using TQtIndexCanvas::TQtIndexCanvas;
+    void TextOutAt(int x, int y, std::string_view text) override {
+        Right = std::max(Right, x + TextWidth(text));
+        Bottom = std::max(Bottom, y + TextHeight(text));
+    }
+    int Right = 0;
+    int Bottom = 0;
+};
+
+}  // namespace
 
 TIxLabel::TIxLabel(QWidget* parent) : QWidget(parent) { resize(width(), kDefaultHeight); }
 
@@ -39,6 +53,20 @@ std::string TIxLabel::MeasuredCaption() const {
     return FCaption.empty() || FCaption == "&" ? std::string(" ") : FCaption;
 }
 
+QSize TIxLabel::TextExtent(int maxWidth) const {
+    TMeasuringCanvas canvas(font(), const_cast<TIxLabel*>(this));
+    const std::string caption = MeasuredCaption();
+    if (!FWordWrap) {
+        FStringPresentOpt.Draw(canvas, 0, 0, caption);
+        return {canvas.Right, std::max(canvas.Bottom, FStringPresentOpt.Height(canvas, caption))};
+    }
+    TTextRect rect{0, 0, maxWidth, 0};
+    FStringPresentOpt.DrawInRect(canvas, caption, rect, dtWordBreak | dtCalcRect);
+    TTextRect drawn{0, 0, std::max(rect.Width(), 1), 1 << 20};
+    FStringPresentOpt.DrawInRect(canvas, caption, drawn, dtWordBreak);
+    return {std::max(rect.Width(), canvas.Right), canvas.Bottom};
+}
+
 QSize TIxLabel::sizeHint() const {
     TQtIndexCanvas canvas(font(), const_cast<TIxLabel*>(this));
     const QMargins m = contentsMargins();
@@ -49,11 +77,9 @@ QSize TIxLabel::sizeHint() const {
 
 int TIxLabel::heightForWidth(int width) const {
     if (!FWordWrap) return -1;
-    TQtIndexCanvas canvas(font(), const_cast<TIxLabel*>(this));
     const QMargins m = contentsMargins();
-    TTextRect rect{0, 0, width - m.left() - m.right(), 0};
-    FStringPresentOpt.DrawInRect(canvas, MeasuredCaption(), rect, dtWordBreak | dtCalcRect);
-    return std::max(kDefaultHeight, FTopShift + rect.Height() + m.top() + m.bottom());
+    const int height = TextExtent(width - m.left() - m.right()).height();
+    return std::max(kDefaultHeight, FTopShift + height + m.top() + m.bottom());
 }
 
 void TIxLabel::paintEvent(QPaintEvent*) {

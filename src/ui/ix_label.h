@@ -27,6 +27,10 @@ public:
     TStringWithIndexesDraw& StringPresentOpt() { return FStringPresentOpt; }
     const TStringWithIndexesDraw& StringPresentOpt() const { return FStringPresentOpt; }
 
+    // The extent of the drawn caption when it may be at most maxWidth wide (word-wrapped or not),
+    // without the top shift and margins.
+    QSize TextExtent(int maxWidth) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return FWordWrap; }

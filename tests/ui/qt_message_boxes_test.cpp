@@ -1,0 +1,207 @@
+#include "ui/qt_message_boxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/recording_message_boxes.h"
+#include "ui/ix_label.h"
+#include "ui/message_dialog.h"
+
+namespace kt2 {
+namespace {
+
+// Runs `action` on the modal window once it is open; a window still open 3 s later is closed, so
+// that no test can hang.
+void WhenModalOpens(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, done, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!*done && modal) {
+            *done = true;
+            action(modal);
+        } else if (clock->elapsed() > 3000) {
+            if (modal) modal->close();
+            if (modal && modal->isVisible()) modal->hide();
+            timer->deleteLater();
+            delete clock;
+        } else if (*done && !modal) {
+            timer->deleteLater();
+            delete clock;
+        }
+    });
+    timer->start(10);
+}
+
+void PressButton(QWidget* window, const char* caption) {
+    for (auto* button : window->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(caption)) return button->click();
+    ADD_FAILURE() << "no button " << caption;
+}
+
+struct TEscapeCase {
+    const char* Name;
+    TMsgDlgButtons Buttons;
+    TModalResult Result;
+};
+
+TEST(QtMessageBoxesTest, EscapeAndCloseButton) {
+    const TEscapeCase cases[] = {
+        {"Yes/No: Esc is No", mbYesNo, mrNo},
+        {"Yes/No/Cancel: Esc is Cancel", mbYesNoCancel, mrCancel},
+        {"OK: Esc is OK", mbOKOnly, mrOk},
+        {"Abort/Retry/Ignore: Esc does nothing, the close button cancels", mbAbortRetryIgnore, mrCancel},
+    };
+    for (const TEscapeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageBoxRequest request;
+        request.text = "Текст";
+        request.buttons = c.Buttons;
+        TMessageDialog dialog(request);
+        WhenModalOpens([](QWidget* modal) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            if (modal->isVisible()) modal->close();
+        });
+        EXPECT_EQ(dialog.Execute(), c.Result);
+    }
+}
+
+TEST(QtMessageBoxesTest, AskYesNoThroughTheInterface) {
+    TQtMessageBoxes boxes;
+    TScopedMessageBoxes installed(&boxes);
+
+    QStringList captions;
+    QString title;
+    WhenModalOpens([&](QWidget* modal) {
+        title = modal->windowTitle();
+        for (auto* button : modal->findChildren<QPushButton*>()) captions << button->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MessageBoxes().AskYesNo("Удалить?"), mrNo);
+    EXPECT_EQ(captions, (QStringList{"Да", "Нет"}));
+    EXPECT_EQ(title.toStdString(), ApplicationTitle());
+
+    WhenModalOpens([](QWidget* modal) { modal->close(); });
+    EXPECT_EQ(MessageBoxes().AskYesNo("Удалить?"), mrNo);
+
+    WhenModalOpens([](QWidget* modal) { PressButton(modal, "Да"); });
+    EXPECT_EQ(MessageBoxes().AskYesNo("Удалить?"), mrYes);
+}
+
+TEST(QtMessageBoxesTest, TextIsIndexedUnlessPlain) {
+    TQtMessageBoxes boxes;
+    std::string indexed;
+    int indexedWidth = 0;
+    WhenModalOpens([&](QWidget* modal) {
+        if (auto* label = modal->findChild<TIxLabel*>("MainMessage")) {
+            indexed = label->Caption();
+            indexedWidth = label->width();
+        }
+        PressButton(modal, "OK");
+    });
+    EXPECT_EQ(boxes.ShowMessageBox("U~1 вне диапазона", mtError, mbOKOnly), mrOk);
+    EXPECT_EQ(indexed, "U~1 вне диапазона");
+    EXPECT_GT(indexedWidth, 0);
+
+    QString plain;
+    bool noIndexedLabel = false;
+    WhenModalOpens([&](QWidget* modal) {
+        noIndexedLabel = modal->findChild<TIxLabel*>() == nullptr;
+        if (auto* label = modal->findChild<QLabel*>("MainMessage")) plain = label->text();
+        PressButton(modal, "OK");
+    });
+    boxes.ShowMessageBox("C:\\PROGRA~1\\a.kt2710sc", mtError, mbOKOnly, std::string("Ошибка"), tmPlain);
+    EXPECT_EQ(plain.toStdString(), "C:\\PROGRA~1\\a.kt2710sc");
+    EXPECT_TRUE(noIndexedLabel);
+}
+
+TEST(QtMessageBoxesTest, RepeatOptionFlagSurvivesTheCloseButton) {
+    TQtMessageBoxes boxes;
+    bool flag = false;
+    bool started = true;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* check = modal->findChild<QCheckBox*>();
+        ASSERT_NE(check, nullptr);
+        started = check->isChecked();
+        EXPECT_EQ(check->text().toStdString(), "Больше не показывать это сообщение");
+        check->click();
+        modal->close();
+    });
+    boxes.ShowMessageWithRepeatOption("Текст", "Заголовок", flag);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(flag);
+
+    WhenModalOpens([&](QWidget* modal) {
+        started = modal->findChild<QCheckBox*>()->isChecked();
+        PressButton(modal, "OK");
+    });
+    boxes.ShowMessageWithRepeatOption("Текст", "Заголовок", flag);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(flag);
+}
+
+TEST(QtMessageBoxesTest, WaitWindowClosesOnlyWhenTheProgramSays) {
+    TQtMessageBoxes boxes;
+    boxes.ShowWaitMessage(MakeWaitMessage(10, "Подождите..."));
+    QPointer<TMessageForm> form = boxes.WaitMessage();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form->findChildren<QPushButton*>().isEmpty());
+
+    form->close();
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+
+    // Dragging the caption bar moves the window.
+    auto* bar = form->findChild<QLabel*>("CaptionBar");
+    ASSERT_NE(bar, nullptr);
+    const QPoint start = form->pos();
+    const QPoint grab = bar->mapToGlobal(QPoint(5, 5));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 25), QPointF(grab + QPoint(40, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    EXPECT_EQ(form->pos(), start + QPoint(40, 20));
+
+    boxes.CloseWaitMessage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+}
+
+TEST(QtMessageBoxesTest, WaitWindowButtonGivesItsResult) {
+    TForMyMessage message;
+    message.kind = mmkQuestion;
+    message.text = "Продолжить?";
+    message.buttons = {"Да", "Нет"};
+    auto* form = new TMessageForm(message);
+    int finished = -1;
+    QObject::connect(form, &TMessageForm::Finished, [&](int r) { finished = r; });
+    form->ShowMessage();
+    const auto buttons = form->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->x(), 60);
+    EXPECT_EQ(buttons[1]->x(), 148);
+    buttons[1]->click();
+    EXPECT_EQ(finished, mrNo);
+    EXPECT_FALSE(form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace kt2
