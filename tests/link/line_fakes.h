@@ -61,6 +61,8 @@ private:
 
 // When the bytes received since the last match contain Expect: run Action, then send Reply.
 struct TPeerRule {
+    TPeerRule(std::string expect, std::string reply, std::function<void()> action = {})
+        : Expect(std::move(expect)), Reply(std::move(reply)), Action(std::move(action)) {}
     std::string Expect;
     std::string Reply;
     std::function<void()> Action;
