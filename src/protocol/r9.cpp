@@ -280,7 +280,8 @@ bool TR9::ReadCommand(const TQZRequestDescriptor& d, const uint8_t* requestData,
     expectedSize = received;
     if (ok) {
         if (buffer.empty()) buffer.assign(received, 0);
-        std::memcpy(buffer.data(), FResponse.data() + kFrameHeaderSize, received);
+        if (received > 0)
+            std::memcpy(buffer.data(), FResponse.data() + kFrameHeaderSize, received);
         return true;
     }
     if (FStatus == kR9StatusOK) {
