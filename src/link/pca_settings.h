@@ -58,7 +58,8 @@ struct TPCASettingsEx : TPCASettings {
     bool operator==(const TPCASettingsEx&) const = default;
 };
 
-// Settings of a serial line in the given mode.
+// Settings of a serial line in the given mode; the line control flag is set for the direct line and
+// the optical probe, as a connection sets it.
 TPCASettings MakeComPortSettings(const std::string& portName, int32_t baudRate, TComPortMode mode);
 // Settings of a TCP channel.
 TPCASettings MakeTCPSettings(const std::string& ipAddress, uint16_t port);
