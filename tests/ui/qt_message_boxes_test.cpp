@@ -71,7 +71,8 @@ TEST(QtMessageBoxesTest, EscapeAndCloseButton) {
         request.buttons = c.Buttons;
         TMessageDialog dialog(request);
         WhenModalOpens([](QWidget* modal) {
-            QTest::keyClick(modal, Qt::Key_Escape);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == modal ? focus : modal, Qt::Key_Escape);
             if (modal->isVisible()) modal->close();
         });
         EXPECT_EQ(dialog.Execute(), c.Result);
