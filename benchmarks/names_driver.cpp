@@ -24,7 +24,8 @@ void BM_AllNamesComposed(benchmark::State& state) {
     names.Fill();
     for (auto _ : state) {
         size_t bytes = 0;
-        for (int32_t index = 0; index < kParametersCount; ++index) bytes += names.GetName(index).size();
+        for (int32_t index = 0; index < kParametersCount; ++index)
+            bytes += names.GetName(index).size();
         benchmark::DoNotOptimize(bytes);
     }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Generates src/model/parameter_names_table.{h,cpp}: the display-name texts of every
-parameter index, taken from the names tables of the system description text.
+parameter index, taken from the names tables of the Markdown source text given as argument.
 
 Usage: scripts/gen_parameter_names.py SOURCE.md [OUTPUT_DIR]     (default: src/model)
        scripts/gen_parameter_names.py SOURCE.md --dump           (index<TAB>name, all indexes)

@@ -16,11 +16,13 @@ TGUIDisplayer::TGUIDisplayer(TDriverElementGUI* guiElement, TDriverElementStorag
 }
 
 TGUIDisplayer::~TGUIDisplayer() {
-    if (GUIElement_ != nullptr) GUIElement_->Displayers_.Remove(this);
+    if (GUIElement_ != nullptr)
+        GUIElement_->Displayers_.Remove(this);
 }
 
 void TGUIDisplayer::SetDriverElementStorage(TDriverElementStorage* element) {
-    if (element == nullptr) throw EArgumentError("TGUIDisplayer.SetDriverElementStorage");
+    if (element == nullptr)
+        throw EArgumentError("TGUIDisplayer.SetDriverElementStorage");
     if (!Class_->AcceptsStorage(*element))
         throw Exception(Format("TGUIDisplayer.SetDriverElementStorage. Ожидается объект класса %s вместо %s.",
                                {Class_->StorageClassName, element->ClassName()}));
@@ -29,20 +31,23 @@ void TGUIDisplayer::SetDriverElementStorage(TDriverElementStorage* element) {
 
 // The callback runs from a copy: it may free its own displayer (a page closing itself).
 void TGUIDisplayer::GetValueFromControl() {
-    if (!OnGetValueFromControl_) return;
+    if (!OnGetValueFromControl_)
+        return;
     TCallback callback = OnGetValueFromControl_;
     callback(*this);
 }
 
 void TGUIDisplayer::SetValueIntoControl() {
-    if (!OnSetValueIntoControl_) return;
+    if (!OnSetValueIntoControl_)
+        return;
     TCallback callback = OnSetValueIntoControl_;
     callback(*this);
 }
 
 TGUIDisplayersFactory::~TGUIDisplayersFactory() {
     // Newest first, so the lists of the GUI elements shrink from their ends.
-    while (!Displayers_.empty()) Displayers_.pop_back();
+    while (!Displayers_.empty())
+        Displayers_.pop_back();
 }
 
 }  // namespace kt2

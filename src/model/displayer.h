@@ -58,7 +58,8 @@ public:
 protected:
     // "TGUIDisplayer.Create. Ошибочные входные данные. Класс %s." when either element is null; then
     // binds the storage element and registers with the GUI element.
-    TGUIDisplayer(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement, const TGUIDisplayerClass& cls);
+    TGUIDisplayer(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement,
+                  const TGUIDisplayerClass& cls);
 
 private:
     friend class TDriverElementGUI;
@@ -75,8 +76,9 @@ private:
 template <class D>
 const TGUIDisplayerClass& GUIDisplayerClassOf() {
     static constexpr TGUIDisplayerClass cls{
-        D::kClassName, D::TStorage::kClassName,
-        [](const TDriverElementStorage& element) { return dynamic_cast<const typename D::TStorage*>(&element) != nullptr; }};
+        D::kClassName, D::TStorage::kClassName, [](const TDriverElementStorage& element) {
+            return dynamic_cast<const typename D::TStorage*>(&element) != nullptr;
+        }};
     return cls;
 }
 
@@ -91,20 +93,21 @@ protected:
     using TGUIDisplayer::TGUIDisplayer;
 };
 
-#define KT2_GUI_DISPLAYER(Name, Base)                                                                  \
-public:                                                                                                \
-    static constexpr const char* kClassName = #Name;                                                   \
-    Name(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement)                         \
-        : Base(guiElement, storageElement, GUIDisplayerClassOf<Name>()) {}                             \
-                                                                                                       \
-protected:                                                                                             \
-    Name(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement, const TGUIDisplayerClass& cls) \
-        : Base(guiElement, storageElement, cls) {}                                                     \
-                                                                                                       \
+#define KT2_GUI_DISPLAYER(Name, Base)                                          \
+public:                                                                        \
+    static constexpr const char* kClassName = #Name;                           \
+    Name(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement) \
+        : Base(guiElement, storageElement, GUIDisplayerClassOf<Name>()) {}     \
+                                                                               \
+protected:                                                                     \
+    Name(TDriverElementGUI* guiElement, TDriverElementStorage* storageElement, \
+         const TGUIDisplayerClass& cls)                                        \
+        : Base(guiElement, storageElement, cls) {}                             \
+                                                                               \
 public:
 
-#define KT2_SIMPLE_GUI_DISPLAYER(Name, Storage)      \
-    class Name : public TGUIDisplayerOf<Storage> {   \
+#define KT2_SIMPLE_GUI_DISPLAYER(Name, Storage)           \
+    class Name : public TGUIDisplayerOf<Storage> {        \
         KT2_GUI_DISPLAYER(Name, TGUIDisplayerOf<Storage>) \
     };
 
@@ -145,14 +148,14 @@ KT2_SIMPLE_GUI_DISPLAYER(TGUIDisplayerMaxLoadZones, TElementStorageMaxLoadZones)
 #undef KT2_SIMPLE_GUI_DISPLAYER
 
 // Displayers with one 32-bit value for the page (zero at creation).
-#define KT2_GUI_DISPLAYER_WITH_VALUE(Name, Base)          \
-    class Name : public Base {                           \
-        KT2_GUI_DISPLAYER(Name, Base)                    \
-        int32_t PageValue() const { return PageValue_; } \
+#define KT2_GUI_DISPLAYER_WITH_VALUE(Name, Base)                 \
+    class Name : public Base {                                   \
+        KT2_GUI_DISPLAYER(Name, Base)                            \
+        int32_t PageValue() const { return PageValue_; }         \
         void SetPageValue(int32_t value) { PageValue_ = value; } \
-                                                         \
-    private:                                             \
-        int32_t PageValue_ = 0;                          \
+                                                                 \
+    private:                                                     \
+        int32_t PageValue_ = 0;                                  \
     };
 
 KT2_GUI_DISPLAYER_WITH_VALUE(TGUIDisplayerDisplayOneGroup, TGUIDisplayerOf<TElementStorageDisplayOneGroup>)
@@ -187,7 +190,9 @@ public:
     }
 
     int Count() const { return static_cast<int>(Displayers_.size()); }
-    TGUIDisplayer* Displayers(int position) const { return Displayers_.at(static_cast<size_t>(position)).get(); }
+    TGUIDisplayer* Displayers(int position) const {
+        return Displayers_.at(static_cast<size_t>(position)).get();
+    }
 
 private:
     std::vector<std::unique_ptr<TGUIDisplayer>> Displayers_;

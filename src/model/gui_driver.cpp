@@ -8,13 +8,15 @@
 namespace kt2 {
 
 void TGUIDisplayersList::Add(TGUIDisplayer* displayer) {
-    if (displayer == nullptr || Contains(displayer)) return;
+    if (displayer == nullptr || Contains(displayer))
+        return;
     Items_.push_back(displayer);
 }
 
 void TGUIDisplayersList::Remove(const TGUIDisplayer* displayer) {
     auto it = std::find(Items_.begin(), Items_.end(), displayer);
-    if (it != Items_.end()) Items_.erase(it);
+    if (it != Items_.end())
+        Items_.erase(it);
 }
 
 bool TGUIDisplayersList::Contains(const TGUIDisplayer* displayer) const {
@@ -22,11 +24,13 @@ bool TGUIDisplayersList::Contains(const TGUIDisplayer* displayer) const {
 }
 
 TDriverElementGUI::~TDriverElementGUI() {
-    for (TGUIDisplayer* displayer : Displayers_) displayer->GUIElement_ = nullptr;
+    for (TGUIDisplayer* displayer : Displayers_)
+        displayer->GUIElement_ = nullptr;
 }
 
 void TCustomDriverGUI::DoFill() {
-    for (int32_t index = 0; index < kParametersCount; ++index) SetDriverElement<TDriverElementGUI>(index);
+    for (int32_t index = 0; index < kParametersCount; ++index)
+        SetDriverElement<TDriverElementGUI>(index);
 }
 
 template <class Call>
@@ -34,11 +38,13 @@ void TCustomDriverGUI::ForEachDisplayer(const TParametersList& list, Call call) 
     std::vector<TGUIDisplayer*> snapshot;
     for (const TIndexedParameter* parameter : list) {
         const TDriverElementGUI* element = ReturnDriverElement(*parameter);
-        if (element == nullptr || element->Displayers().Count() == 0) continue;
+        if (element == nullptr || element->Displayers().Count() == 0)
+            continue;
         // A callback may free displayers (a page closing): call only those still registered.
         snapshot.assign(element->Displayers().begin(), element->Displayers().end());
         for (TGUIDisplayer* displayer : snapshot) {
-            if (element->Displayers().Contains(displayer)) call(*displayer);
+            if (element->Displayers().Contains(displayer))
+                call(*displayer);
         }
     }
 }
@@ -48,7 +54,8 @@ void TCustomDriverGUI::GetValuesFromControls(const TParametersList& list) const 
 }
 
 void TCustomDriverGUI::GetValuesFromControls(const TParametersList* list) const {
-    if (list == nullptr) throw EArgumentError("TCustomDriverGUI.GetValuesFromControls");
+    if (list == nullptr)
+        throw EArgumentError("TCustomDriverGUI.GetValuesFromControls");
     GetValuesFromControls(*list);
 }
 
@@ -57,7 +64,8 @@ void TCustomDriverGUI::SetValuesIntoControls(const TParametersList& list) const 
 }
 
 void TCustomDriverGUI::SetValuesIntoControls(const TParametersList* list) const {
-    if (list == nullptr) throw EArgumentError("TCustomDriverGUI.SetValuesIntoControls");
+    if (list == nullptr)
+        throw EArgumentError("TCustomDriverGUI.SetValuesIntoControls");
     SetValuesIntoControls(*list);
 }
 

@@ -10,7 +10,9 @@ namespace nt = names_table;
 
 namespace {
 
-TNameText Static(std::string_view text) { return TNameText::Static(text); }
+TNameText Static(std::string_view text) {
+    return TNameText::Static(text);
+}
 
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
     std::string text;
@@ -48,8 +50,9 @@ TElementNameWithUnion* TDriverNamesIndividualFactory::CreateNameWithUnion(int32_
     return element;
 }
 
-TElementNameIEC* TDriverNamesIndividualFactory::CreateNameIEC(int32_t index, TNameText channel, TNameText table,
-                                                              TNameText iecName, TNameText attribute) {
+TElementNameIEC* TDriverNamesIndividualFactory::CreateNameIEC(int32_t index, TNameText channel,
+                                                              TNameText table, TNameText iecName,
+                                                              TNameText attribute) {
     auto* element = SetDriverElement<TElementNameIEC>(index);
     element->SetChannel(std::move(channel));
     element->SetTable(std::move(table));
@@ -101,8 +104,10 @@ TElementNameMaxPowerParamWithProfile* TDriverNamesRelativeFactory::CreateMaxPowe
         if (host == nullptr) {
             host = element;
             host->SetBaseText(std::move(baseText));
-            if (intervalHost != nullptr) host->SetHostInterval(intervalHost);
-            if (profileHost != nullptr) host->SetHostProfile(profileHost);
+            if (intervalHost != nullptr)
+                host->SetHostInterval(intervalHost);
+            if (profileHost != nullptr)
+                host->SetHostProfile(profileHost);
             host->SetInterval(interval);
             host->SetProfile(profile);
         } else {
@@ -117,12 +122,14 @@ TElementNameMaxPowerParamWithProfile* TDriverNamesRelativeFactory::CreateMaxPowe
 
 // TDriverNamesIECHelperFactory
 
-int32_t TDriverNamesIECHelperFactory::NameIECTable(int32_t first, int channel, const nt::TIECTableNames& table) {
+int32_t TDriverNamesIECHelperFactory::NameIECTable(int32_t first, int channel,
+                                                   const nt::TIECTableNames& table) {
     const auto& attributes = nt::kIECAttributes[static_cast<size_t>(4 - table.GroupKind)];
     const std::string_view channelName = nt::kIECChannels[static_cast<size_t>(channel)];
     for (std::string_view groupName : table.GroupNames) {
         for (std::string_view attribute : attributes) {
-            CreateNameIEC(first++, Static(channelName), Static(table.Table), Static(groupName), Static(attribute));
+            CreateNameIEC(first++, Static(channelName), Static(table.Table), Static(groupName),
+                          Static(attribute));
         }
     }
     return first;
@@ -131,15 +138,18 @@ int32_t TDriverNamesIECHelperFactory::NameIECTable(int32_t first, int channel, c
 void TDriverNamesIECHelperFactory::NameIECChannel(int channel) {
     const int32_t start = kIECChannelStart[channel];
     int32_t index = start;
-    for (const auto& table : nt::kIECTables) index = NameIECTable(index, channel, table);
+    for (const auto& table : nt::kIECTables)
+        index = NameIECTable(index, channel, table);
     Assert(index == start + kIECChannelBlockSize, "TDriverNamesIECHelperFactory.NameIECChannel");
 
     index = kIEC101Start[channel];
     for (std::string_view text : nt::kIEC101Texts)
-        CreateNameWithUnion(index++, Static(nt::kIECGeneralUnions[static_cast<size_t>(channel)]), Static(text));
+        CreateNameWithUnion(index++, Static(nt::kIECGeneralUnions[static_cast<size_t>(channel)]),
+                            Static(text));
     index = kIEC104Start[channel];
     for (std::string_view text : nt::kIEC104Texts)
-        CreateNameWithUnion(index++, Static(nt::kIECGeneralUnions[static_cast<size_t>(2 + channel)]), Static(text));
+        CreateNameWithUnion(index++, Static(nt::kIECGeneralUnions[static_cast<size_t>(2 + channel)]),
+                            Static(text));
 }
 
 // TDriverNames
@@ -148,8 +158,9 @@ void TDriverNames::NameSingles(TParametersSection section) {
     const TSectionRanges& ranges = SectionRanges(section);
     for (int r = 0; r < ranges.Count; ++r) {
         const TIndexRange range = ranges.Ranges[static_cast<size_t>(r)];
-        auto it = std::lower_bound(nt::kSingleNames.begin(), nt::kSingleNames.end(), range.First,
-                                   [](const nt::TIndexedName& name, int32_t index) { return name.Index < index; });
+        auto it =
+            std::lower_bound(nt::kSingleNames.begin(), nt::kSingleNames.end(), range.First,
+                             [](const nt::TIndexedName& name, int32_t index) { return name.Index < index; });
         for (; it != nt::kSingleNames.end() && it->Index <= range.Last; ++it)
             CreateNameSimple(it->Index, Static(it->Text));
     }
@@ -166,12 +177,14 @@ void TDriverNames::FillHarmonicsLimits() {
 
 void TDriverNames::FillUnbalanceLimits() {
     int32_t index = pidx::UnbalanceLimits.First;
-    for (std::string_view base : nt::kUnbalanceBases) index = CreateLimNormFamily(index, Static(base));
+    for (std::string_view base : nt::kUnbalanceBases)
+        index = CreateLimNormFamily(index, Static(base));
 }
 
 void TDriverNames::FillFlickerLimits() {
     int32_t index = pidx::FlickerLimits.First;
-    for (std::string_view base : nt::kFlickerBases) index = CreateLimNormFamily(index, Static(base));
+    for (std::string_view base : nt::kFlickerBases)
+        index = CreateLimNormFamily(index, Static(base));
 }
 
 void TDriverNames::FillFrequencyLimits() {
@@ -190,13 +203,18 @@ void TDriverNames::FillVoltageLimits() {
             index = CreateLimNormFamily(index, Concat(prefix, bases[2]));
             index = CreateLimNormFamily(index, Concat(prefix, bases[3]));
         }
-        for (std::string_view name : nt::kVoltageSimpleNames[group]) CreateNameSimple(index++, Static(name));
+        for (std::string_view name : nt::kVoltageSimpleNames[group])
+            CreateNameSimple(index++, Static(name));
     }
     Assert(index == pidx::VoltageLimits.Last + 1, "TDriverNames.FillVoltageLimits");
 }
 
-void TDriverNames::FillIECChannel1() { NameIECChannel(0); }
-void TDriverNames::FillIECChannel2() { NameIECChannel(1); }
+void TDriverNames::FillIECChannel1() {
+    NameIECChannel(0);
+}
+void TDriverNames::FillIECChannel2() {
+    NameIECChannel(1);
+}
 
 void TDriverNames::FillMaxPower() {
     for (int profile = 0; profile < kMaxPowerProfiles; ++profile) {
@@ -208,41 +226,101 @@ void TDriverNames::FillMaxPower() {
                                                     Static(nt::kMaxPowerBases[static_cast<size_t>(quantity)]),
                                                     static_cast<uint8_t>(interval), intervalHost,
                                                     static_cast<uint8_t>(profile), profileHost);
-                if (intervalHost == nullptr) intervalHost = family;
-                if (profileHost == nullptr) profileHost = family;
+                if (intervalHost == nullptr)
+                    intervalHost = family;
+                if (profileHost == nullptr)
+                    profileHost = family;
             }
         }
     }
 }
 
-void TDriverNames::FillArchiving() { NameSingles(psArchiving); }
-void TDriverNames::FillMeasuringDurations() { NameSingles(psMeasuringDurations); }
-void TDriverNames::FillCalibration() { NameSingles(psCalibration); }
-void TDriverNames::FillCurrentInput() { NameSingles(psCurrentInput); }
-void TDriverNames::FillDateTime() { NameSingles(psDateTime); }
-void TDriverNames::FillDeviationsRecorder() { NameSingles(psDeviationsRecorder); }
-void TDriverNames::FillDisplayGroups() { NameSingles(psDisplayGroups); }
-void TDriverNames::FillImpulseIO() { NameSingles(psImpulseIO); }
-void TDriverNames::FillIndication() { NameSingles(psIndication); }
-void TDriverNames::FillMaxLoadZones() { NameSingles(psMaxLoadZones); }
-void TDriverNames::FillStatisticsSettings() { NameSingles(psStatisticsSettings); }
-void TDriverNames::FillMeterConstant() { NameSingles(psMeterConstant); }
-void TDriverNames::FillModbus() { NameSingles(psModbus); }
-void TDriverNames::FillDeviceInfo() { NameSingles(psDeviceInfo); }
-void TDriverNames::FillPasswords() { NameSingles(psPasswords); }
-void TDriverNames::FillInterfaces() { NameSingles(psInterfaces); }
-void TDriverNames::FillSchedules() { NameSingles(psSchedules); }
-void TDriverNames::FillStartStop() { NameSingles(psStartStop); }
-void TDriverNames::FillTimeCorrection() { NameSingles(psTimeCorrection); }
-void TDriverNames::FillTransformationUsage() { NameSingles(psTransformationUsage); }
-void TDriverNames::FillVoltageInput() { NameSingles(psVoltageInput); }
-void TDriverNames::FillWebPages() { NameSingles(psWebPages); }
-void TDriverNames::FillWorkRegime() { NameSingles(psWorkRegime); }
-void TDriverNames::FillNativeAddress() { NameSingles(psNativeAddress); }
-void TDriverNames::FillNTP() { NameSingles(psNTP); }
-void TDriverNames::FillTemperature() { NameSingles(psTemperature); }
-void TDriverNames::FillDeclaredValues() { NameSingles(psDeclaredValues); }
-void TDriverNames::FillTimeSources() { NameSingles(psTimeSources); }
-void TDriverNames::FillEmergencyRecorder() { NameSingles(psEmergencyRecorder); }
+void TDriverNames::FillArchiving() {
+    NameSingles(psArchiving);
+}
+void TDriverNames::FillMeasuringDurations() {
+    NameSingles(psMeasuringDurations);
+}
+void TDriverNames::FillCalibration() {
+    NameSingles(psCalibration);
+}
+void TDriverNames::FillCurrentInput() {
+    NameSingles(psCurrentInput);
+}
+void TDriverNames::FillDateTime() {
+    NameSingles(psDateTime);
+}
+void TDriverNames::FillDeviationsRecorder() {
+    NameSingles(psDeviationsRecorder);
+}
+void TDriverNames::FillDisplayGroups() {
+    NameSingles(psDisplayGroups);
+}
+void TDriverNames::FillImpulseIO() {
+    NameSingles(psImpulseIO);
+}
+void TDriverNames::FillIndication() {
+    NameSingles(psIndication);
+}
+void TDriverNames::FillMaxLoadZones() {
+    NameSingles(psMaxLoadZones);
+}
+void TDriverNames::FillStatisticsSettings() {
+    NameSingles(psStatisticsSettings);
+}
+void TDriverNames::FillMeterConstant() {
+    NameSingles(psMeterConstant);
+}
+void TDriverNames::FillModbus() {
+    NameSingles(psModbus);
+}
+void TDriverNames::FillDeviceInfo() {
+    NameSingles(psDeviceInfo);
+}
+void TDriverNames::FillPasswords() {
+    NameSingles(psPasswords);
+}
+void TDriverNames::FillInterfaces() {
+    NameSingles(psInterfaces);
+}
+void TDriverNames::FillSchedules() {
+    NameSingles(psSchedules);
+}
+void TDriverNames::FillStartStop() {
+    NameSingles(psStartStop);
+}
+void TDriverNames::FillTimeCorrection() {
+    NameSingles(psTimeCorrection);
+}
+void TDriverNames::FillTransformationUsage() {
+    NameSingles(psTransformationUsage);
+}
+void TDriverNames::FillVoltageInput() {
+    NameSingles(psVoltageInput);
+}
+void TDriverNames::FillWebPages() {
+    NameSingles(psWebPages);
+}
+void TDriverNames::FillWorkRegime() {
+    NameSingles(psWorkRegime);
+}
+void TDriverNames::FillNativeAddress() {
+    NameSingles(psNativeAddress);
+}
+void TDriverNames::FillNTP() {
+    NameSingles(psNTP);
+}
+void TDriverNames::FillTemperature() {
+    NameSingles(psTemperature);
+}
+void TDriverNames::FillDeclaredValues() {
+    NameSingles(psDeclaredValues);
+}
+void TDriverNames::FillTimeSources() {
+    NameSingles(psTimeSources);
+}
+void TDriverNames::FillEmergencyRecorder() {
+    NameSingles(psEmergencyRecorder);
+}
 
 }  // namespace kt2

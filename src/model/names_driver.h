@@ -49,10 +49,10 @@ protected:
     // Three parameters from first: value, time, reset flag. The interval and the profile are stored in
     // intervalHost / profileHost when given (members of the same period / profile), else in the new
     // family's first member. Returns that first member.
-    TElementNameMaxPowerParamWithProfile* CreateMaxPowerFamily(int32_t first, TNameText baseText, uint8_t interval,
-                                                               TElementNameMaxPowerParamWithProfile* intervalHost,
-                                                               uint8_t profile,
-                                                               TElementNameMaxPowerParamWithProfile* profileHost);
+    TElementNameMaxPowerParamWithProfile* CreateMaxPowerFamily(
+        int32_t first, TNameText baseText, uint8_t interval,
+        TElementNameMaxPowerParamWithProfile* intervalHost, uint8_t profile,
+        TElementNameMaxPowerParamWithProfile* profileHost);
 };
 
 class TDriverNamesIECHelperFactory : public TDriverNamesRelativeFactory {

@@ -13,7 +13,8 @@ namespace {
 template <class T, class Member>
 T& ChainRoot(T& element, Member host) {
     T* current = &element;
-    while (current->*host != nullptr) current = current->*host;
+    while (current->*host != nullptr)
+        current = current->*host;
     return *current;
 }
 
@@ -21,24 +22,28 @@ T& ChainRoot(T& element, Member host) {
 template <class T, class Member>
 bool ChainReaches(const T* start, const T* target, Member host) {
     for (const T* current = start; current != nullptr; current = current->*host) {
-        if (current == target) return true;
+        if (current == target)
+            return true;
     }
     return false;
 }
 
 std::string Join(std::initializer_list<std::string_view> parts) {
     size_t size = 0;
-    for (auto part : parts) size += part.size();
+    for (auto part : parts)
+        size += part.size();
     std::string text;
     text.reserve(size);
-    for (auto part : parts) text.append(part);
+    for (auto part : parts)
+        text.append(part);
     return text;
 }
 
 }  // namespace
 
 TNameText& TNameText::operator=(const TNameText& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     if (other.Owned_) {
         Assign(other.View());
     } else {
@@ -64,7 +69,8 @@ void TNameText::Assign(std::string_view text) {
 }
 
 void TNameText::Release() {
-    if (Owned_) delete[] Data_;
+    if (Owned_)
+        delete[] Data_;
     Data_ = "";
     Size_ = 0;
     Owned_ = false;
@@ -82,7 +88,9 @@ void TNameText::Swap(TNameText& other) noexcept {
     other.Owned_ = owned;
 }
 
-std::string TElementNameWithUnion::GetName() const { return Join({Union_.View(), ".", Text_.View()}); }
+std::string TElementNameWithUnion::GetName() const {
+    return Join({Union_.View(), ".", Text_.View()});
+}
 
 std::string TElementNameIEC::GetName() const {
     return Join({Channel_.View(), ".", Table_.View(), ".", IECName_.View(), ".", Attribute_.View()});
@@ -91,13 +99,15 @@ std::string TElementNameIEC::GetName() const {
 // lim/norm and up/down
 
 void TElementNameParamLimNorm::SetHostParamName(TElementNameParamLimNorm* host) {
-    if (host == nullptr || ChainReaches<TElementNameParamLimNorm>(host, this, &TElementNameParamLimNorm::HostName_))
+    if (host == nullptr ||
+        ChainReaches<TElementNameParamLimNorm>(host, this, &TElementNameParamLimNorm::HostName_))
         throw EArgumentError("TElementNameParamLimNorm.SetHostParamName");
     HostName_ = host;
 }
 
 void TElementNameParamLimNorm::SetLimNorm(uint8_t limNorm) {
-    if (limNorm >= names_table::kLimNormSuffix.size()) throw EArgumentError("TElementNameParamLimNorm.SetLimNorm");
+    if (limNorm >= names_table::kLimNormSuffix.size())
+        throw EArgumentError("TElementNameParamLimNorm.SetLimNorm");
     LimNorm_ = limNorm;
 }
 
@@ -114,7 +124,8 @@ std::string TElementNameParamLimNorm::GetName() const {
 }
 
 void TElementNameParamUpDown::SetUpDown(uint8_t upDown) {
-    if (upDown >= names_table::kUpDownSuffix.size()) throw EArgumentError("TElementNameParamUpDown.SetUpDown");
+    if (upDown >= names_table::kUpDownSuffix.size())
+        throw EArgumentError("TElementNameParamUpDown.SetUpDown");
     UpDown_ = upDown;
 }
 
@@ -171,7 +182,8 @@ TElementNameMaxPowerParamWithInterval& TElementNameMaxPowerParamWithInterval::In
 }
 
 std::string TElementNameMaxPowerParamWithInterval::GetName() const {
-    return Join({names_table::kMaxPowerInterval[Interval() & 0x7F], ". ", TElementNameOneMaxPowerAttribute::GetName()});
+    return Join({names_table::kMaxPowerInterval[Interval() & 0x7F], ". ",
+                 TElementNameOneMaxPowerAttribute::GetName()});
 }
 
 void TElementNameMaxPowerParamWithProfile::SetHostProfile(TElementNameMaxPowerParamWithProfile* host) {

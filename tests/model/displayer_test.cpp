@@ -48,10 +48,13 @@ protected:
     }
     TParametersList List(std::initializer_list<int32_t> indexes) {
         TParametersList list;
-        for (int32_t index : indexes) list.Add(&Catalogue.Parameter(index));
+        for (int32_t index : indexes)
+            list.Add(&Catalogue.Parameter(index));
         return list;
     }
-    const TGUIDisplayersList& Registered(int32_t index) const { return GUI.ReturnDriverElement(index)->Displayers(); }
+    const TGUIDisplayersList& Registered(int32_t index) const {
+        return GUI.ReturnDriverElement(index)->Displayers();
+    }
 
     TCommunicationCatalogue Catalogue;
     TDriverStorage Storage;
@@ -80,8 +83,8 @@ TEST_F(DisplayerTest, CallsFollowListThenRegistrationOrder) {
 
     GUI.SetValuesIntoControls(List({55, 54}));
     GUI.GetValuesFromControls(List({54, 55}));
-    const std::vector<std::string> expected = {"set first:55",  "set second:55", "set first:54",
-                                               "get first:54",  "get second:54", "get first:55",
+    const std::vector<std::string> expected = {"set first:55", "set second:55", "set first:54",
+                                               "get first:54", "get second:54", "get first:55",
                                                "get second:55"};
     EXPECT_EQ(Log, expected);
 }
@@ -93,9 +96,11 @@ TEST_F(DisplayerTest, ClosingAPageUnregistersItsDisplayers) {
         TPage closed("closed", Log);
         // The control is freed with the page; a call after closing would write into freed memory.
         auto control = std::make_unique<float>(0.0f);
-        auto* displayer = closed.Factory.CreateDisplayer<TGUIDisplayerFloat>(GUI, Storage, Catalogue.Parameter(55));
-        displayer->SetOnSetValueIntoControl(
-            [c = control.get()](TGUIDisplayer& sender) { *c = static_cast<TGUIDisplayerFloat&>(sender).Element().Value(); });
+        auto* displayer =
+            closed.Factory.CreateDisplayer<TGUIDisplayerFloat>(GUI, Storage, Catalogue.Parameter(55));
+        displayer->SetOnSetValueIntoControl([c = control.get()](TGUIDisplayer& sender) {
+            *c = static_cast<TGUIDisplayerFloat&>(sender).Element().Value();
+        });
         closed.Bind<TGUIDisplayerFloat>(GUI, Storage, 56);
         EXPECT_EQ(Registered(55).Count(), 2);
         EXPECT_EQ(Registered(56).Count(), 1);
@@ -129,10 +134,11 @@ TEST_F(DisplayerTest, ACallbackMayFreeDisplayersStillToBeCalled) {
 
     // A page that closes itself from its own callback.
     auto self = std::make_unique<TPage>("self", Log);
-    self->Bind<TGUIDisplayerFloat>(GUI, Storage, 57)->SetOnGetValueFromControl([&, tag = std::string("self closes")](TGUIDisplayer&) {
-        self.reset();
-        Log.push_back(tag);
-    });
+    self->Bind<TGUIDisplayerFloat>(GUI, Storage, 57)
+        ->SetOnGetValueFromControl([&, tag = std::string("self closes")](TGUIDisplayer&) {
+            self.reset();
+            Log.push_back(tag);
+        });
     self->Bind<TGUIDisplayerFloat>(GUI, Storage, 57);
     Log.clear();
     GUI.GetValuesFromControls(List({57}));
@@ -142,13 +148,18 @@ TEST_F(DisplayerTest, ACallbackMayFreeDisplayersStillToBeCalled) {
 
 TEST_F(DisplayerTest, StorageClassIsChecked) {
     TGUIDisplayersFactory factory;
-    EXPECT_EQ(MessageOf([&] { factory.CreateDisplayer<TGUIDisplayerFloat>(GUI, Storage, Catalogue.Parameter(54)); }),
+    EXPECT_EQ(MessageOf([&] {
+                  factory.CreateDisplayer<TGUIDisplayerFloat>(GUI, Storage, Catalogue.Parameter(54));
+              }),
               "TGUIDisplayer.SetDriverElementStorage. Ожидается объект класса TElementStorageFloat вместо "
               "TElementStorageByte.");
-    EXPECT_EQ(MessageOf([&] { factory.CreateDisplayer<TGUIDisplayerMaxPower>(nullptr, Storage.ReturnDriverElement(55)); }),
+    EXPECT_EQ(MessageOf([&] {
+                  factory.CreateDisplayer<TGUIDisplayerMaxPower>(nullptr, Storage.ReturnDriverElement(55));
+              }),
               "TGUIDisplayer.Create. Ошибочные входные данные. Класс TGUIDisplayerMaxPower.");
-    EXPECT_EQ(MessageOf([&] { factory.CreateDisplayer<TGUIDisplayerFloat>(GUI.ReturnDriverElement(55), nullptr); }),
-              "TGUIDisplayer.Create. Ошибочные входные данные. Класс TGUIDisplayerFloat.");
+    EXPECT_EQ(
+        MessageOf([&] { factory.CreateDisplayer<TGUIDisplayerFloat>(GUI.ReturnDriverElement(55), nullptr); }),
+        "TGUIDisplayer.Create. Ошибочные входные данные. Класс TGUIDisplayerFloat.");
     // A failed creation leaves nothing behind.
     EXPECT_EQ(factory.Count(), 0);
     EXPECT_EQ(Registered(54).Count(), 0);
@@ -167,8 +178,10 @@ TEST_F(DisplayerTest, StorageClassIsChecked) {
 TEST_F(DisplayerTest, ClassesAndTheirPageValues) {
     TGUIDisplayersFactory factory;
     auto* maxPower = factory.CreateDisplayer<TGUIDisplayerMaxPower>(GUI, Storage, Catalogue.Parameter(41279));
-    auto* reset = factory.CreateDisplayer<TGUIDisplayerMaxPowerReset>(GUI, Storage, Catalogue.Parameter(41281));
-    auto* group = factory.CreateDisplayer<TGUIDisplayerDisplayOneGroup>(GUI, Storage, Catalogue.Parameter(32));
+    auto* reset =
+        factory.CreateDisplayer<TGUIDisplayerMaxPowerReset>(GUI, Storage, Catalogue.Parameter(41281));
+    auto* group =
+        factory.CreateDisplayer<TGUIDisplayerDisplayOneGroup>(GUI, Storage, Catalogue.Parameter(32));
     auto* password = factory.CreateDisplayer<TGUIDisplayerPassword>(GUI, Storage, Catalogue.Parameter(30));
     EXPECT_STREQ(maxPower->ClassName(), "TGUIDisplayerMaxPower");
     EXPECT_STREQ(maxPower->GetStorageElementClass(), "TElementStorageFloat");

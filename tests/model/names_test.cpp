@@ -42,7 +42,8 @@ TCommunicationCatalogue* NamesTest::Catalogue_ = nullptr;
 TDriverNames* NamesTest::Names_ = nullptr;
 
 uint64_t Fnv1a(uint64_t value, std::string_view bytes) {
-    for (unsigned char byte : bytes) value = (value ^ byte) * 0x100000001B3ULL;
+    for (unsigned char byte : bytes)
+        value = (value ^ byte) * 0x100000001B3ULL;
     return value;
 }
 
@@ -53,7 +54,8 @@ TEST_F(NamesTest, EveryIndexHasTheNameTheGeneratorComposed) {
     int empty = 0;
     for (int32_t index = 0; index < kParametersCount; ++index) {
         const std::string name = Name(index);
-        if (name.empty()) ++empty;
+        if (name.empty())
+            ++empty;
         digest = Fnv1a(Fnv1a(digest, name), "\n");
     }
     EXPECT_EQ(empty, 0);
@@ -96,7 +98,8 @@ TEST_F(NamesTest, ExamplesAndLookAlikeLetters) {
         // Latin "B" in the table of profile B.
         {14974, "МЭК-Канал(1).Мощность. Профиль \x42.P~а+ \x42.Режим передачи"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Name(c.Index), c.Name) << "index " << c.Index;
+    for (const Case& c : cases)
+        EXPECT_EQ(Name(c.Index), c.Name) << "index " << c.Index;
 }
 
 TEST_F(NamesTest, ElementClassesByRange) {
