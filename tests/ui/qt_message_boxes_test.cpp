@@ -20,30 +20,34 @@
 namespace kt2 {
 namespace {
 
-// Runs `action` on the modal window once it is open; a window still open 3 s later is closed, so
-// that no test can hang.
-void WhenModalOpens(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, done, action] {
+// Runs `action` on the modal window once it opens; a window still open 3 s later is closed, so that
+// no test can hang. Lives on the stack around the call that opens the box.
+class TModalDriver {
+public:
+    explicit TModalDriver(std::function<void(QWidget*)> action) : FAction(std::move(action)) {
+        FClock.start();
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+        FTimer.start(10);
+    }
+
+private:
+    void Tick() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!*done && modal) {
-            *done = true;
-            action(modal);
-        } else if (clock->elapsed() > 3000) {
-            if (modal) modal->close();
-            if (modal && modal->isVisible()) modal->hide();
-            timer->deleteLater();
-            delete clock;
-        } else if (*done && !modal) {
-            timer->deleteLater();
-            delete clock;
+        if (!modal) return;
+        if (!FDone) {
+            FDone = true;
+            FAction(modal);
+        } else if (FClock.elapsed() > 3000) {
+            modal->close();
+            modal->hide();
         }
-    });
-    timer->start(10);
-}
+    }
+
+    std::function<void(QWidget*)> FAction;
+    QTimer FTimer;
+    QElapsedTimer FClock;
+    bool FDone = false;
+};
 
 void PressButton(QWidget* window, const char* caption) {
     for (auto* button : window->findChildren<QPushButton*>())
@@ -70,7 +74,7 @@ TEST(QtMessageBoxesTest, EscapeAndCloseButton) {
         request.text = "Текст";
         request.buttons = c.Buttons;
         TMessageDialog dialog(request);
-        WhenModalOpens([](QWidget* modal) {
+        TModalDriver escape([](QWidget* modal) {
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus && focus->window() == modal ? focus : modal, Qt::Key_Escape);
             if (modal->isVisible()) modal->close();
@@ -85,7 +89,7 @@ TEST(QtMessageBoxesTest, AskYesNoThroughTheInterface) {
 
     QStringList captions;
     QString title;
-    WhenModalOpens([&](QWidget* modal) {
+    TModalDriver yesNoEsc([&](QWidget* modal) {
         title = modal->windowTitle();
         for (auto* button : modal->findChildren<QPushButton*>()) captions << button->text();
         QTest::keyClick(modal, Qt::Key_Escape);
@@ -94,10 +98,10 @@ TEST(QtMessageBoxesTest, AskYesNoThroughTheInterface) {
     EXPECT_EQ(captions, (QStringList{"Да", "Нет"}));
     EXPECT_EQ(title.toStdString(), ApplicationTitle());
 
-    WhenModalOpens([](QWidget* modal) { modal->close(); });
+    TModalDriver yesNoClose([](QWidget* modal) { modal->close(); });
     EXPECT_EQ(MessageBoxes().AskYesNo("Удалить?"), mrNo);
 
-    WhenModalOpens([](QWidget* modal) { PressButton(modal, "Да"); });
+    TModalDriver yesNoYes([](QWidget* modal) { PressButton(modal, "Да"); });
     EXPECT_EQ(MessageBoxes().AskYesNo("Удалить?"), mrYes);
 }
 
@@ -105,7 +109,7 @@ TEST(QtMessageBoxesTest, TextIsIndexedUnlessPlain) {
     TQtMessageBoxes boxes;
     std::string indexed;
     int indexedWidth = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    TModalDriver readIndexed([&](QWidget* modal) {
         if (auto* label = modal->findChild<TIxLabel*>("MainMessage")) {
             indexed = label->Caption();
             indexedWidth = label->width();
@@ -118,7 +122,7 @@ TEST(QtMessageBoxesTest, TextIsIndexedUnlessPlain) {
 
     QString plain;
     bool noIndexedLabel = false;
-    WhenModalOpens([&](QWidget* modal) {
+    TModalDriver readPlain([&](QWidget* modal) {
         noIndexedLabel = modal->findChild<TIxLabel*>() == nullptr;
         if (auto* label = modal->findChild<QLabel*>("MainMessage")) plain = label->text();
         PressButton(modal, "OK");
@@ -132,7 +136,7 @@ TEST(QtMessageBoxesTest, RepeatOptionFlagSurvivesTheCloseButton) {
     TQtMessageBoxes boxes;
     bool flag = false;
     bool started = true;
-    WhenModalOpens([&](QWidget* modal) {
+    TModalDriver tick([&](QWidget* modal) {
         auto* check = modal->findChild<QCheckBox*>();
         ASSERT_NE(check, nullptr);
         started = check->isChecked();
@@ -144,7 +148,7 @@ TEST(QtMessageBoxesTest, RepeatOptionFlagSurvivesTheCloseButton) {
     EXPECT_FALSE(started);
     EXPECT_TRUE(flag);
 
-    WhenModalOpens([&](QWidget* modal) {
+    TModalDriver keep([&](QWidget* modal) {
         started = modal->findChild<QCheckBox*>()->isChecked();
         PressButton(modal, "OK");
     });
