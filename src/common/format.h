@@ -12,6 +12,8 @@
 
 namespace kt2 {
 
+// Holds a view of a string argument: pass arguments straight to Format, do not keep FormatArg objects
+// of temporaries.
 class FormatArg {
 public:
     using Value = std::variant<int64_t, uint64_t, double, std::string_view>;
