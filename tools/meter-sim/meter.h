@@ -48,7 +48,7 @@ struct TMeterConfig {
     uint16_t TypeCode = 12;
     std::string Firmware = "22.92";  // five characters, as at offset 30 of the system data
     TAccessRules Access;
-    uint16_t RestartGuard = 0x5AA5;
+    uint16_t RestartGuard = 0xA55A;
 };
 
 // "NN.NN" -> version value (major low byte, minor high byte); false when malformed.

@@ -53,6 +53,9 @@ Line front
   --modem radio        a radio modem in front: any line is answered with the "cmd:" prompt,
                        "c CALLSIGN" calls, three bytes 03 return to the prompt, "D" disconnects.
   --dial-ms N          time from a dial or call to the connection (default 300).
+  --lines FILE         publish the modem's status lines, which a pty cannot carry, in FILE as
+                       "CTS 1\nDSR 1\nDCD n\n" (DCD 1 while a call is up), replaced whole on
+                       every change; a client-side stand-in for the lines reads it.
   --probe              an optical probe: a single speed-code byte (26 2400, 22 9600, 19 19200,
                        17 57600, 16 115200 bit/s) sets the meter's speed; requests are heard
                        only while the pty's line speed equals it, and answers go at that speed.
@@ -71,7 +74,7 @@ Memory and access
                        C.C1r=N, C.C1w=N (default read=0,write=1,10.6w=2,10.45w=2). Unlocks
                        (Cmd1 5, 43, 44) need none; a locked command answers 15.
   --restart-guard N    the 16-bit guard word that restarts (Cmd1 65, 66) must carry
-                       (default 0x5AA5); any other answers 16.
+                       (default 0xA55A); any other answers 16.
   --restart-ms N       how long the meter is deaf after a restart on a serial line (default 2000).
 Faults and logging
   --script FILE        scripted faults, see below.
@@ -209,6 +212,8 @@ bool ParseOptions(const std::vector<std::string>& args, TSimOptions& o, std::str
             o.RestartMs = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.ScriptPath)) return false;
+        } else if (a == "--lines") {
+            if (!value(o.LinesPath)) return false;
         } else if (a == "--log") {
             if (!value(o.LogPath)) return false;
         } else {

@@ -25,6 +25,7 @@ struct TSimOptions {
     std::string ImagePath;
     std::string ScriptPath;
     std::string LogPath;
+    std::string LinesPath;  // where the modem's status lines are published
     int RestartMs = 2000;
     int DialMs = 300;
     bool Help = false;

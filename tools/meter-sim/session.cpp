@@ -144,6 +144,7 @@ bool TSession::OpenTransport() {
         std::printf("%s:%u\n", FOptions.TcpAddress.c_str(), unsigned(FServer.Port()));
     }
     std::fflush(stdout);
+    PublishLines();
     FLog.Event(FOptions.Pty ? "line " + FPty.SlavePath() : "listening on port " + std::to_string(FServer.Port()));
     return true;
 }
@@ -283,10 +284,14 @@ void TSession::OnModemLine(const std::string& raw, TTime now) {
     std::string up;
     for (char c : line) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (up.empty()) return;
-    if (up.rfind("AT", 0) != 0) {
+    // Whatever came before the command prefix (line noise, a frame sent too early) is ignored.
+    const auto at = up.rfind("AT");
+    if (at == std::string::npos) {
         ModemResult(4, "ERROR");
         return;
     }
+    up.erase(0, at);
+    line.erase(0, at);
     size_t i = 2;
     auto digit = [&]() {
         int v = 0;
@@ -331,7 +336,7 @@ void TSession::OnModemLine(const std::string& raw, TTime now) {
 void TSession::OnTick(TTime now) {
     if (FConnectAt && now >= *FConnectAt) {
         FConnectAt.reset();
-        FOnline = true;
+        SetOnline(true);
         FAssembler.Clear();
         if (FOptions.Modem == TModemKind::Phone) {
             ModemResult(1, "CONNECT 9600");
@@ -343,7 +348,7 @@ void TSession::OnTick(TTime now) {
     }
     if (FEscapeAt && now >= *FEscapeAt) {
         FEscapeAt.reset();
-        FOnline = false;
+        SetOnline(false);
         FMeter.LinkDown();
         FLog.Event("escape sequence: back to commands, the call is ended");
         if (FOptions.Modem == TModemKind::Phone) {
@@ -425,7 +430,7 @@ void TSession::DropLink(TTime now, bool restart) {
     if (restart || (FOptions.Pty && FOptions.Modem == TModemKind::None))
         FDeafUntil = now + milliseconds(FOptions.RestartMs);
     if (FOptions.Modem != TModemKind::None && FOnline) {
-        FOnline = false;
+        SetOnline(false);
         FLog.Event("carrier lost");
         if (FOptions.Modem == TModemKind::Phone) {
             ModemResult(3, "NO CARRIER");
@@ -438,6 +443,22 @@ void TSession::DropLink(TTime now, bool restart) {
     FLog.Event(restart ? "restart: the link is dropped" : "the link is dropped");
 }
 
+void TSession::SetOnline(bool online) {
+    const bool changed = FOnline != online;
+    FOnline = online;
+    if (changed) PublishLines();
+}
+
+void TSession::PublishLines() {
+    if (FOptions.LinesPath.empty()) return;
+    const std::string temp = FOptions.LinesPath + ".tmp";
+    if (std::FILE* f = std::fopen(temp.c_str(), "w")) {
+        std::fprintf(f, "CTS 1\nDSR 1\nDCD %d\n", FOnline || FOptions.Modem == TModemKind::None ? 1 : 0);
+        const bool ok = std::fclose(f) == 0;
+        if (ok) std::rename(temp.c_str(), FOptions.LinesPath.c_str());
+    }
+}
+
 void TSession::PeerGone() {
     if (FPeer.IsOpen()) FLog.Event("client gone");
     FPeer.Reset();
@@ -445,7 +466,7 @@ void TSession::PeerGone() {
     FAssembler.Clear();
     FOutput.Clear();
     FCloseAfterOutput = false;
-    FOnline = false;
+    SetOnline(false);
     FEcho = FVerbose = true;
     FQuiet = false;
     FCommandLine.clear();

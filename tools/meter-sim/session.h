@@ -82,6 +82,8 @@ private:
     void Send(TBytes bytes, TTime notBefore, TClock::duration pause = {});
     void DropLink(TTime now, bool restart);
     void PeerGone();
+    void SetOnline(bool online);
+    void PublishLines();
     std::optional<TTime> NextTimer() const;
 
     const TSimOptions& FOptions;
