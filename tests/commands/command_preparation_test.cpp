@@ -245,7 +245,7 @@ TEST_F(PreparationTest, PartialSeasonWriteCarriesTheValuesJustRead) {
     writer.Registrar().ReturnWrittenParams(written, StateSet({kStateWrite}));
     exchange.GetValuesFromStorage(written, edit);
     writer.GatherParameters();
-    EXPECT_EQ(CommandsFixture::Bytes(writer),
+    EXPECT_EQ(CommandsFixture::SentBytes(writer),
               (std::vector<uint8_t>{1, 1, 0, 29, 3, 26, 2, 0, 0, 26, 10, 25, 3, 0, 0}));
 }
 

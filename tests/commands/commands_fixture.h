@@ -37,7 +37,7 @@ protected:
         return TTypedStorageElements(edit).Get<T>(index);
     }
     TQZCommandsCatalogue& Commands() { return driver->Commands(); }
-    static std::vector<uint8_t> Bytes(const TQZProtocolCommand& c) {
+    static std::vector<uint8_t> SentBytes(const TQZProtocolCommand& c) {
         return std::vector<uint8_t>(c.Data(), c.Data() + c.DataSize());
     }
 
