@@ -1,5 +1,6 @@
 #include "commands/driver_commands_qz.h"
 
+#include "commands/command_name_provider.h"
 #include "common/exceptions.h"
 #include "common/format.h"
 
@@ -8,7 +9,10 @@ namespace kt2 {
 TDriverCommandsQZ::TDriverCommandsQZ(TCustomDriverStorage& storage, TCommunicationCatalogue& catalogue)
     : TCustomDriverCommands(storage, catalogue),
       Context_(std::make_unique<TQZCommandContext>()),
-      CommandsCatalogue_(std::make_unique<TQZCommandsCatalogue>(storage, catalogue, Context_.get())) {}
+      CommandsCatalogue_(std::make_unique<TQZCommandsCatalogue>(storage, catalogue, Context_.get())) {
+    // The device object names commands from the code table from now on.
+    InstallCommandNameProvider();
+}
 
 TDriverCommandsQZ::~TDriverCommandsQZ() {
     // Elements unbind from their commands, so they go before the catalogue.
