@@ -13,8 +13,8 @@ not have the expected shape, so a change of the source is never half understood.
 import re
 import sys
 
-SECTION_START = "# Part 4.2:"
-SECTION_END = "# Part 4.3:"
+# The code tables start with this header row; their section ends at the next top-level heading.
+TABLE_HEADER = "| Cmd | Cmd1 | Log name |"
 
 
 def fail(message):
@@ -119,10 +119,12 @@ def main():
         fail("usage: gen_command_codes.py SOURCE.md [OUTPUT.cpp]")
     with open(sys.argv[1], encoding="utf-8") as f:
         source = f.read()
-    start = source.find(SECTION_START)
-    end = source.find(SECTION_END)
-    if start < 0 or end < start:
-        fail("code table section not found")
+    start = source.find(TABLE_HEADER)
+    if start < 0:
+        fail("code table not found")
+    end = source.find("\n# ", start)
+    if end < 0:
+        end = len(source)
     lines = source[start:end].splitlines()
 
     rows = []
