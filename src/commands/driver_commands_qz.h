@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "commands/driver_element_commands.h"
 #include "commands/execute_commands_list.h"
@@ -36,6 +37,16 @@ public:
     }
 
     TQZCommandsCatalogue& Commands() { return *CommandsCatalogue_; }
+
+    // A temporary command on this driver's storage and context, ready to be added to the list:
+    //   list.Add(driver.CreateTemporaryCommand<TQZCommandResetDevice>(), cdWrite);
+    template <class T, class... Args>
+    std::unique_ptr<T> CreateTemporaryCommand(Args&&... args) {
+        auto command = std::make_unique<T>(Storage(), Catalogue(), std::forward<Args>(args)...);
+        command->SetContext(Context_.get());
+        command->Init();
+        return command;
+    }
     TQZCommandContext& Context() { return *Context_; }
 
 protected:

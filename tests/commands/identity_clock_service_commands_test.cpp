@@ -294,8 +294,11 @@ TEST_F(LayoutTest, PasswordsCarryTheirTextAndOneZero) {
 }
 
 TEST_F(LayoutTest, RestartCommands) {
-    auto device = CreateCommand<TQZCommandResetDevice>(exchange, catalogue, uint16_t{0x1234});
+    driver->Context().SetNextStatisticInterval(true);
+    auto device = driver->CreateTemporaryCommand<TQZCommandResetDevice>(uint16_t{0x1234});
     auto interfaces = CreateCommand<TQZCommandResetInterfacesProtocols>(exchange, catalogue);
+    EXPECT_EQ(device->RequestDescriptor().IntervalKind, 11);     // the driver's context
+    EXPECT_EQ(interfaces->RequestDescriptor().IntervalKind, 1);  // the default one
     EXPECT_TRUE(device->Temporary());
     EXPECT_EQ(device->MinVersion(), MakeVersion(11, 30));
     EXPECT_EQ(device->RequestDescriptor().Cmd1, 65);
