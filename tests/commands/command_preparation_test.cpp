@@ -5,6 +5,7 @@
 
 #include "commands_fixture.h"
 #include "common/exceptions.h"
+#include "model/drivers.h"
 
 namespace kt2::testing {
 namespace {
@@ -251,6 +252,27 @@ TEST_F(PreparationTest, PartialSeasonWriteCarriesTheValuesJustRead) {
 
 TEST_F(PreparationTest, UnboundParameterIsADesignError) {
     EXPECT_THROW(driver->PrepareReading(List({370})), Exception);
+}
+
+}  // namespace
+}  // namespace kt2::testing
+
+namespace kt2::testing {
+namespace {
+
+TEST(CommandsDriverInTheDriverSet, PlugsIntoTheDriverSet) {
+    TCommunicationCatalogue catalogue;
+    TDrivers drivers(catalogue);
+    drivers.InitStorageDrivers<TDriverStorage>();
+    drivers.InitCommandsDriver<TDriverCommandsQZ>();
+    TCustomDriverCommands& commands = *drivers.Commands();
+    TParametersList list;
+    list.Add(&catalogue.Parameter(41425));
+    commands.PrepareReading(list);
+    ASSERT_EQ(commands.GetExecuteCommandsList().Count(), 1);
+    EXPECT_STREQ(commands.GetExecuteCommandsList().Items(0).Command->ClassName(),
+                 "TQZCommandTemperatureInsideDevice");
+    EXPECT_EQ(&commands.GetExecuteCommandsList().Items(0).Command->Storage(), drivers.ExchangeStorage());
 }
 
 }  // namespace
