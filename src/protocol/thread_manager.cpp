@@ -100,14 +100,26 @@ bool TThreadManager::StartThread(std::unique_ptr<TRequestThread> thread) {
 }
 
 void TThreadManager::Stop() {
-    int expected = tsRunning;
-    if (FState.compare_exchange_strong(expected, tsStopRequested)) {
-        FStop.RequestStop();
-        SetState(tsStopRequested);
+    {
+        // The change and its message under one lock, so that a thread ending at this moment cannot
+        // be overtaken: "stop requested" is never stored or posted after "idle".
+        std::lock_guard state(FStateLock);
+        if (FState.load() != tsRunning) return;
+        StoreAndPostState(tsStopRequested, {});
     }
+    FStop.RequestStop();
+    Notify();
 }
 
 void TThreadManager::SetState(int state, const std::string& resultText) {
+    {
+        std::lock_guard lock(FStateLock);
+        StoreAndPostState(state, resultText);
+    }
+    Notify();
+}
+
+void TThreadManager::StoreAndPostState(int state, const std::string& resultText) {
     FState.store(state);
     IMainWindowLink* link;
     {
@@ -124,7 +136,6 @@ void TThreadManager::SetState(int state, const std::string& resultText) {
         }
         link->Post(std::move(m));
     }
-    Notify();
 }
 
 void TThreadManager::PostLog(const std::string& text, uint8_t kind) {

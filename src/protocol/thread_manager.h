@@ -88,6 +88,7 @@ public:
 private:
     friend class TRequestThread;
     void SetState(int state, const std::string& resultText = {});
+    void StoreAndPostState(int state, const std::string& resultText);
     void PostLog(const std::string& text, uint8_t kind);
     int64_t Send(TMainWindowMessageData message);
     void Finished(TRequestThread* thread);
@@ -96,6 +97,7 @@ private:
 
     IMainWindowLink* FLink;
     mutable std::mutex FLock;
+    std::mutex FStateLock;  // state changes and their messages
     std::condition_variable FChanged;
     uint64_t FEvents = 0;
     std::atomic<int> FState{tsIdle};

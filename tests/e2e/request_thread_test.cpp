@@ -347,8 +347,11 @@ TEST_F(RequestThread, StopEndsABusyWaitAtOnce) {
     // Wait until the busy answer has come, then stop.
     for (int i = 0; i < 500 && link.Log().size() < 4; ++i) SleepFor(10);
     SleepFor(100);
+    const auto stopped = std::chrono::steady_clock::now();
     manager.Stop();
     ASSERT_TRUE(manager.WaitIdle(5000));
+    const auto took = std::chrono::steady_clock::now() - stopped;
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the stop waited for the back-off";
     EXPECT_TRUE(link.Logged("Процесс обмена данными прекращён пользователем."));
     EXPECT_EQ(list.entries[0].result, erFailed);
 }
