@@ -79,13 +79,13 @@ TEST(FaultScript, SplitAnswerPausesBetweenItsHalves) {
     SimProcess sim = WithScript("any split 400\n");
     Client c = Client::Tcp(sim.Port());
     c.Send(Request(10, 2, false));
-    const auto start = Clock::now();
-    const Bytes first = c.ReadQuiet(200, 3000);
-    const Bytes second = c.ReadQuiet(200, 3000);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    // The first half, then nothing for the pause (less a margin for a loaded machine), then the rest.
+    const Bytes first = c.Read(65, 3000);
+    const Bytes early = c.ReadQuiet(300, 300);
+    const Bytes second = c.Read(65 - early.size(), 3000);
     EXPECT_EQ(first.size(), 65u);
+    EXPECT_TRUE(early.empty());
     EXPECT_EQ(second.size(), 65u);
-    EXPECT_GE(ms, 400);
 }
 
 TEST(FaultScript, BadScriptsAreRefusedWithTheirLine) {

@@ -115,7 +115,9 @@ TEST(Kt2cfgParamsTest, PrintsEveryParameterWithClassSizeDefaultAndName) {
         EXPECT_EQ(row[1], e.className) << e.index;
         EXPECT_EQ(row[2], e.size) << e.index;
         EXPECT_EQ(row[3], e.value) << e.index;
-        if (e.name) EXPECT_EQ(row[4], e.name) << e.index;
+        if (e.name) {
+            EXPECT_EQ(row[4], e.name) << e.index;
+        }
     }
 }
 
