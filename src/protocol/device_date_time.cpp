@@ -4,7 +4,7 @@ namespace kt2 {
 
 namespace {
 
-TDateTimeParts ToParts(const TDeviceDateTime& b) {
+TDateTimeParts ToParts(const TDeviceDateTimeBytes& b) {
     TDateTimeParts p;
     p.day = b[0];
     p.month = b[1];
@@ -18,20 +18,20 @@ TDateTimeParts ToParts(const TDeviceDateTime& b) {
 
 }  // namespace
 
-bool IsValidDeviceDateTime(const TDeviceDateTime& bytes) {
+bool IsValidDeviceDateTime(const TDeviceDateTimeBytes& bytes) {
     const TDateTimeParts p = ToParts(bytes);
     return IsValidDate(p.year, p.month, p.day) && IsValidTime(p.hour, p.minute, p.second);
 }
 
-std::optional<TDateTime> DeviceDateTimeToDateTime(const TDeviceDateTime& bytes) {
+std::optional<TDateTime> DeviceDateTimeToDateTime(const TDeviceDateTimeBytes& bytes) {
     if (!IsValidDeviceDateTime(bytes)) return std::nullopt;
     return EncodeDateTime(ToParts(bytes));
 }
 
-std::optional<TDeviceDateTime> DateTimeToDeviceDateTime(TDateTime value) {
+std::optional<TDeviceDateTimeBytes> DateTimeToDeviceDateTime(TDateTime value) {
     const TDateTimeParts p = DecodeDateTime(value);
     if (p.year < 2000 || p.year > 2255) return std::nullopt;
-    return TDeviceDateTime{static_cast<uint8_t>(p.day),    static_cast<uint8_t>(p.month),
+    return TDeviceDateTimeBytes{static_cast<uint8_t>(p.day),    static_cast<uint8_t>(p.month),
                            static_cast<uint8_t>(p.year - 2000), static_cast<uint8_t>(p.hour),
                            static_cast<uint8_t>(p.minute), static_cast<uint8_t>(p.second)};
 }

@@ -9,13 +9,13 @@
 
 namespace kt2 {
 
-using TDeviceDateTime = std::array<uint8_t, 6>;
+using TDeviceDateTimeBytes = std::array<uint8_t, 6>;
 
 // True when the six bytes form a valid calendar date and time of day.
-bool IsValidDeviceDateTime(const TDeviceDateTime& bytes);
+bool IsValidDeviceDateTime(const TDeviceDateTimeBytes& bytes);
 // nullopt when the bytes are not a valid date-time.
-std::optional<TDateTime> DeviceDateTimeToDateTime(const TDeviceDateTime& bytes);
+std::optional<TDateTime> DeviceDateTimeToDateTime(const TDeviceDateTimeBytes& bytes);
 // Milliseconds are dropped; nullopt for a year outside 2000..2255.
-std::optional<TDeviceDateTime> DateTimeToDeviceDateTime(TDateTime value);
+std::optional<TDeviceDateTimeBytes> DateTimeToDeviceDateTime(TDateTime value);
 
 }  // namespace kt2

@@ -54,7 +54,7 @@ TEST(FirmwareVersion, CheckAgainstTheMinimum) {
 }
 
 TEST(DeviceDateTime, Conversions) {
-    const TDeviceDateTime bytes = {29, 2, 24, 23, 59, 58};
+    const TDeviceDateTimeBytes bytes = {29, 2, 24, 23, 59, 58};
     const auto value = DeviceDateTimeToDateTime(bytes);
     ASSERT_TRUE(value.has_value());
     const TDateTimeParts p = DecodeDateTime(*value);
@@ -66,10 +66,10 @@ TEST(DeviceDateTime, Conversions) {
     EXPECT_EQ(p.second, 58);
     EXPECT_EQ(DateTimeToDeviceDateTime(*value), bytes);
 
-    for (const TDeviceDateTime& bad : {TDeviceDateTime{29, 2, 23, 0, 0, 0}, TDeviceDateTime{0, 0, 0, 0, 0, 0},
-                                       TDeviceDateTime{31, 4, 20, 0, 0, 0}, TDeviceDateTime{1, 13, 20, 0, 0, 0},
-                                       TDeviceDateTime{1, 1, 20, 24, 0, 0}, TDeviceDateTime{1, 1, 20, 0, 60, 0},
-                                       TDeviceDateTime{1, 1, 20, 0, 0, 60}}) {
+    for (const TDeviceDateTimeBytes& bad : {TDeviceDateTimeBytes{29, 2, 23, 0, 0, 0}, TDeviceDateTimeBytes{0, 0, 0, 0, 0, 0},
+                                       TDeviceDateTimeBytes{31, 4, 20, 0, 0, 0}, TDeviceDateTimeBytes{1, 13, 20, 0, 0, 0},
+                                       TDeviceDateTimeBytes{1, 1, 20, 24, 0, 0}, TDeviceDateTimeBytes{1, 1, 20, 0, 60, 0},
+                                       TDeviceDateTimeBytes{1, 1, 20, 0, 0, 60}}) {
         EXPECT_FALSE(IsValidDeviceDateTime(bad));
         EXPECT_FALSE(DeviceDateTimeToDateTime(bad).has_value());
     }
