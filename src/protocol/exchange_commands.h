@@ -20,9 +20,13 @@ public:
     // The size of the data block; 0 for a block of any length.
     virtual size_t DataSize() = 0;
     // The data block: what is written, or what was read.
-    virtual TDevByteArray& Data() = 0;
+    virtual const uint8_t* DataBytes() const = 0;
+    virtual size_t DataLength() const = 0;
+    // Takes a block received from the meter (its size checked by the exchange).
+    virtual void ReplaceData(TDevByteArray data) = 0;
     // Extra data sent with a read request (may be empty).
-    virtual const TDevByteArray& RequestData() = 0;
+    virtual const uint8_t* RequestBytes() const = 0;
+    virtual size_t RequestLength() const = 0;
     virtual TFirmwareVersion MinVersion() const = 0;
     // Storage -> data block; raises on failure.
     virtual void GatherParameters() = 0;
@@ -43,6 +47,11 @@ public:
     virtual IExchangeCommand* Command(size_t index) = 0;
     virtual TExecuteDirection Direction(size_t index) const = 0;
     virtual void SetResult(size_t index, TExecuteResult result, const std::string& errorText) = 0;
+    virtual TExecuteResult Result(size_t index) const = 0;
+    // For a write entry whose group is read first: the position of that read entry, else -1.
+    virtual long ReadBeforeWrite(size_t /*index*/) const { return -1; }
+    // The meter's firmware became known: commands whose sizes depend on it follow.
+    virtual void SetFirmwareVersion(TFirmwareVersion /*version*/) {}
     // The first read entry of the system-data read, or -1.
     virtual long FindSystemDataRead() = 0;
     // Appends a read entry of a system-data read made for this exchange; returns its position.

@@ -45,6 +45,7 @@ std::string TRequestThreadQZ::StatusText(int status) const {
         case kStatusGatherFailed: return "сборка данных не выполнена";
         case kStatusParseFailed: return "разбор данных не выполнен";
         case kStatusFirmwareUnchecked: return "не удалось проверить версию ВПО прибора";
+        case kStatusReadBeforeWriteFailed: return "не выполнено чтение перед записью";
         default: break;
     }
     return FDevice ? FDevice->GetErrorText(status) : R9StatusText(status);
@@ -124,6 +125,8 @@ void TRequestThreadQZ::RunCommands() {
             break;
         }
         ExecuteEntry(i);
+        if (FEntryStatus.size() <= i) FEntryStatus.resize(i + 1, 0);
+        FEntryStatus[i] = FStatus;
         if (FStatus != 0 && FStatus != kR9StatusCurrentPeriod) allGood = false;
         if (AbandonsList(FStatus)) {
             Abandon(StatusText(FStatus));
@@ -132,13 +135,14 @@ void TRequestThreadQZ::RunCommands() {
         }
         if (checksVersion && allGood) {
             Log("Проверка мин. допустимой версии ВПО прибора", lkMilestone);
-            const TDevByteArray& data = command->Data();
             std::string text;
-            if (data.size() >= 35) text.assign(data.begin() + 30, data.begin() + 35);
+            if (command->DataLength() >= 35)
+                text.assign(reinterpret_cast<const char*>(command->DataBytes()) + 30, 5);
             TFirmwareVersion version = 0;
             std::string message;
             if (CheckFirmwareVersion(text, version, message)) {
                 FFirmware.SetVersion(version);
+                FList.SetFirmwareVersion(version);
                 Log(message, lkMilestone);
                 continue;
             }
@@ -173,6 +177,19 @@ std::string TRequestThreadQZ::CommandLine(size_t index) {
 
 void TRequestThreadQZ::ExecuteEntry(size_t index) {
     const TExecuteDirection direction = FList.Direction(index);
+    if (direction == edWrite) {
+        // A group read first for this write must have arrived: otherwise the write would send stale
+        // values for every parameter the user did not touch.
+        const long read = FList.ReadBeforeWrite(index);
+        if (read >= 0 && FList.Result(static_cast<size_t>(read)) != erExecuted) {
+            const size_t r = static_cast<size_t>(read);
+            FStatus = r < FEntryStatus.size() && FEntryStatus[r] != 0 ? FEntryStatus[r] : kStatusReadBeforeWriteFailed;
+            FList.SetResult(index, erFailed, StatusText(FStatus));
+            Log(CommandLine(index), lkAction);
+            Log(Format("    Не выполнено. Ошибка: %s.", {StatusText(FStatus)}), lkCommandError);
+            return;
+        }
+    }
     int attempt = 1;
     int unlocks = 0;
     bool ok = ExecuteOnce(index);
@@ -273,24 +290,17 @@ bool TRequestThreadQZ::ExecuteLogged(size_t index, bool write) {
     const TQZRequestDescriptor descriptor = command->RequestDescriptor();
     bool ok;
     if (write) {
-        TDevByteArray& data = command->Data();
-        const size_t size = std::min(command->DataSize(), data.size());
-        ok = FDevice->WriteCommand(descriptor, data.data(), size);
+        const size_t size = std::min(command->DataSize(), command->DataLength());
+        ok = FDevice->WriteCommand(descriptor, command->DataBytes(), size);
     } else {
-        const TDevByteArray& request = command->RequestData();
         size_t expected = command->DataSize();
-        if (expected == 0) {
-            TDevByteArray received;
-            ok = FDevice->ReadCommand(descriptor, request.data(), request.size(), expected, received);
-            if (ok) command->Data() = std::move(received);
-        } else {
-            // Read into a scratch block so that a failed read leaves the command's data as it was.
-            TDevByteArray received(expected);
-            ok = FDevice->ReadCommand(descriptor, request.data(), request.size(), expected, received);
-            if (ok) {
-                received.resize(expected);
-                command->Data() = std::move(received);
-            }
+        // A scratch block, so that a failed read leaves the command's data as it was.
+        TDevByteArray received(expected);
+        ok = FDevice->ReadCommand(descriptor, command->RequestBytes(), command->RequestLength(), expected,
+                                  received);
+        if (ok) {
+            received.resize(expected);
+            command->ReplaceData(std::move(received));
         }
     }
     FStatus = FDevice->Status();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/pca_settings.h"
 #include "protocol/exchange_commands.h"
@@ -19,6 +20,7 @@ namespace kt2 {
 constexpr int kStatusGatherFailed = -21;
 constexpr int kStatusParseFailed = -22;
 constexpr int kStatusFirmwareUnchecked = -23;
+constexpr int kStatusReadBeforeWriteFailed = -24;
 
 // The meter and the line of one exchange, taken from the chosen connection.
 struct TExchangeTarget {
@@ -70,6 +72,7 @@ private:
     TDeviceFactory FDeviceFactory;
     std::unique_ptr<TR9> FDevice;
     int FStatus = 0;
+    std::vector<int> FEntryStatus;  // the outcome of every executed entry
     int FBusyWaitUnitMs = 2000;
 };
 

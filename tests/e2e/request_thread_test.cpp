@@ -33,8 +33,11 @@ public:
         return d;
     }
     size_t DataSize() override { return size_; }
-    TDevByteArray& Data() override { return data_; }
-    const TDevByteArray& RequestData() override { return request_; }
+    const uint8_t* DataBytes() const override { return data_.data(); }
+    size_t DataLength() const override { return data_.size(); }
+    void ReplaceData(TDevByteArray data) override { data_ = std::move(data); }
+    const uint8_t* RequestBytes() const override { return request_.data(); }
+    size_t RequestLength() const override { return request_.size(); }
     TFirmwareVersion MinVersion() const override { return min_; }
     void GatherParameters() override {
         if (failGather) throw Exception("нет значения");
@@ -62,6 +65,7 @@ public:
         TExecuteResult result = erNotExecuted;
         std::string error = {};
         bool temporary = false;
+        long readFirst = -1;
     };
     void Add(IExchangeCommand* c, TExecuteDirection d) { entries.push_back({c, d}); }
     size_t Count() const override { return entries.size(); }
@@ -71,6 +75,8 @@ public:
         entries[i].result = r;
         entries[i].error = e;
     }
+    TExecuteResult Result(size_t i) const override { return entries[i].result; }
+    long ReadBeforeWrite(size_t i) const override { return entries[i].readFirst; }
     long FindSystemDataRead() override {
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].command->IsSystemDataRead() && entries[i].direction == edRead) return static_cast<long>(i);
@@ -369,6 +375,22 @@ TEST_F(RequestThread, StopDuringThePasswordRequest) {
     EXPECT_TRUE(link.Logged("Процесс обмена данными прекращён пользователем."));
     EXPECT_FALSE(link.Logged("Пароль не снят. Причина: пароль не введён."));
     EXPECT_EQ(regime.gathered, 1);
+}
+
+TEST_F(RequestThread, WriteIsNotSentWhenItsGroupCouldNotBeRead) {
+    SimProcess sim({"--tcp", "127.0.0.1:0", "--passwords", "1111,2222", "--script",
+                    Script("cmd=10.10/r status 5\n")});
+    firmware.SetVersion(MakeVersion(22, 35));
+    TRawCommand regime(10, 1);
+    list.Add(&regime, edRead);
+    list.Add(&regime, edWrite);
+    list.entries[1].readFirst = 0;
+    Run(sim);
+    EXPECT_EQ(list.entries[0].result, erFailed);
+    EXPECT_EQ(list.entries[1].result, erFailed);
+    EXPECT_EQ(list.entries[1].error, list.entries[0].error);
+    EXPECT_EQ(regime.gathered, 0);
+    EXPECT_TRUE(link.requests.empty());
 }
 
 TEST_F(RequestThread, UnreachableMeterFailsToOpenTheChannel) {
