@@ -34,7 +34,7 @@ int RunPing(const Args& args) {
         return kExitUsage;
     }
 
-    kt2::TR9 device(options.Settings);
+    kt2::TR9 device(CreateConnectionChannel(options));
     device.DeviceAddress = options.DeviceAddress;
     device.DeviceTypeCode = options.DeviceTypeCode;
     kt2::TPCACustom* channel = device.Channel();

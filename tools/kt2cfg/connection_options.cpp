@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+#include "file_line_control.h"
+#include "link/create_channel.h"
 #include "link/pca_com_port.h"
 
 namespace kt2cfg {
@@ -13,7 +15,8 @@ namespace {
 using kt2::TComPortMode;
 
 const char* const kKnown[] = {"--tcp",   "--serial", "--baud",     "--mode", "--phone",
-                              "--dial",  "--init",   "--callsign", "--meter", "--address"};
+                              "--dial",  "--init",   "--callsign", "--meter", "--address",
+                              "--lines"};
 
 bool IsKnown(const std::string& name) {
     for (const char* k : kKnown)
@@ -70,7 +73,7 @@ TConnectionOptions ParseConnectionOptions(const Args& args, Args* rest) {
         throw EUsageError("нужно задать ровно одно из --tcp HOST:PORT и --serial PATH");
 
     if (has("--tcp")) {
-        for (const char* n : {"--baud", "--mode", "--phone", "--dial", "--init", "--callsign"})
+        for (const char* n : {"--baud", "--mode", "--phone", "--dial", "--init", "--callsign", "--lines"})
             if (has(n)) throw EUsageError(std::string("параметр ") + n + " допустим только с --serial");
         const std::string& target = values["--tcp"];
         const auto colon = target.rfind(':');
@@ -107,6 +110,10 @@ TConnectionOptions ParseConnectionOptions(const Args& args, Args* rest) {
 
         o.Settings = kt2::MakeComPortSettings(path, static_cast<int32_t>(*baud), mode);
         auto& c = o.Settings.ComPort;
+        if (has("--lines")) {
+            if (values["--lines"].empty()) throw EUsageError("--lines: не задано имя файла");
+            o.LinesPath = values["--lines"];
+        }
         if (has("--init")) c.InitString = CheckedModemString("--init", values["--init"]);
         if (radio && has("--callsign")) c.CallSign = CheckedModemString("--callsign", values["--callsign"]);
         if (phone) {
@@ -141,6 +148,15 @@ TConnectionOptions ParseConnectionOptions(const Args& args, Args* rest) {
     return o;
 }
 
+std::unique_ptr<kt2::TPCACustom> CreateConnectionChannel(const TConnectionOptions& options) {
+    if (options.Settings.Kind == kt2::pcaComPort && !options.LinesPath.empty()) {
+        kt2::TComPortOptions port;
+        port.LineControl = std::make_shared<TFileLineControl>(options.LinesPath);
+        return std::make_unique<kt2::TPCAComPort>(options.Settings, std::move(port));
+    }
+    return kt2::CreateChannel(options.Settings);
+}
+
 void PrintConnectionOptionsHelp() {
     std::printf(
         "Подключение (ровно одно из двух):\n"
@@ -156,6 +172,10 @@ void PrintConnectionOptionsHelp() {
         "  --callsign ИМЯ       radio: позывной удаленной станции\n"
         "  --init СТРОКА        phone, radio: дополнительная команда инициализации модема\n"
         "                       (управляющие символы в --phone, --callsign, --init запрещены)\n"
+        "  --lines ФАЙЛ         читать состояние линий модема при каждом опросе из файла\n"
+        "                       строк \"CTS 1\", \"DSR 1\", \"DCD 0\"; DTR и RTS не выставляются.\n"
+        "                       Для испытательных стендов и имитаторов, где у порта нет линий\n"
+        "                       управления (псевдотерминал: meter-sim --lines ФАЙЛ)\n"
         "Прибор:\n"
         "  --meter ТИП          ombra, l1, l2 или as - тип измерителя (коды 12, 13, 14, 15);\n"
         "                       обязательно\n"
