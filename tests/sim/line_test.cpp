@@ -124,19 +124,51 @@ TEST(Line, Kt2cfgPingSucceedsOnEveryLine) {
     }
 }
 
-// A pty has no modem lines: the simulator publishes them (--lines) for a client-side stand-in.
-TEST(Line, Kt2cfgPingBehindThePhoneModem) {
-    std::string help;
-    RunProgram({Kt2cfgPath(), "ping", "--help"}, help, 5000);
-    if (help.find("--lines") == std::string::npos) GTEST_SKIP() << "kt2cfg ping cannot take the modem lines yet";
-    const std::string lines = TempPath("lines");
-    SimProcess sim({"--pty", "--modem", "phone", "--dial-ms", "100", "--lines", lines});
-    EXPECT_NE(ReadFile(lines).find("DCD 0"), std::string::npos);
-    std::string output;
-    EXPECT_EQ(RunProgram({Kt2cfgPath(), "ping", "--meter", "ombra", "--serial", sim.FirstLine(), "--baud", "9600",
-                          "--mode", "phone", "--phone", "5551234", "--lines", lines},
-                         output, 30000),
-              0)
-        << output;
-    EXPECT_NE(output.find("22.92"), std::string::npos) << output;
+// A pty has no modem lines: the simulator publishes them (--lines) and kt2cfg reads them from there.
+// The frame log shows the whole call in order: set-up, dial, connection, the exchange, hang-up.
+TEST(Line, Kt2cfgPingBehindTheModems) {
+    const struct {
+        const char* what;
+        std::vector<std::string> sim, ping;
+        std::vector<std::string> dialogue;  // frame log events, in order
+    } cases[] = {
+        {"phone",
+         {"--modem", "phone"},
+         {"--mode", "phone", "--phone", "5551234"},
+         {"modem command: ATV0E0Q0&C1&D2", "modem: 0", "dialling t5551234", "modem: 1", "RX 25:", "TX 130:",
+          "escape sequence"}},
+        {"radio",
+         {"--modem", "radio"},
+         {"--mode", "radio", "--callsign", "METER1"},
+         {"modem command: c METER1", "radio: connected to METER1", "RX 25:", "TX 130:", "escape sequence",
+          "modem command: D"}},
+    };
+    for (const auto& k : cases) {
+        const std::string lines = TempPath(std::string(k.what) + "-lines");
+        const std::string log = TempPath(std::string(k.what) + "-log");
+        std::vector<std::string> simArgs = {"--pty", "--dial-ms", "100", "--lines", lines, "--log", log};
+        simArgs.insert(simArgs.end(), k.sim.begin(), k.sim.end());
+        SimProcess sim(simArgs);
+        // The lines are published just after the path is printed.
+        for (const auto until = Clock::now() + std::chrono::seconds(2);
+             ReadFile(lines).empty() && Clock::now() < until;)
+            ::usleep(10000);
+        EXPECT_NE(ReadFile(lines).find("DCD 0"), std::string::npos) << k.what;
+        std::vector<std::string> args = {Kt2cfgPath(), "ping", "--meter", "ombra", "--serial", sim.FirstLine(),
+                                         "--baud", "9600", "--lines", lines};
+        args.insert(args.end(), k.ping.begin(), k.ping.end());
+        std::string output;
+        EXPECT_EQ(RunProgram(args, output, 30000), 0) << k.what << ":\n" << output;
+        EXPECT_NE(output.find("22.92"), std::string::npos) << k.what << ":\n" << output;
+        EXPECT_NE(ReadFile(lines).find("DCD 0"), std::string::npos) << k.what << ": the call is not ended";
+        sim.Stop();
+        const std::string events = ReadFile(log);
+        size_t at = 0;
+        for (const std::string& step : k.dialogue) {
+            const size_t next = events.find(step, at);
+            ASSERT_NE(next, std::string::npos) << k.what << ": no \"" << step << "\" after offset " << at
+                                               << " in\n" << events;
+            at = next + step.size();
+        }
+    }
 }

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,6 +229,53 @@ TEST(Kt2cfgPingWire, OverPseudoTerminal) {
     EXPECT_NE(run.out.find("Версия ПО: 22.35\n"), std::string::npos) << run.out;
 }
 
+// A private folder for the test's files.
+std::string TempFolder() {
+    std::string t = "/tmp/kt2cfg-ping-test-XXXXXX";
+    if (mkdtemp(t.data()) == nullptr) return "/tmp";
+    return t;
+}
+
+// Modem status lines from a file on a port without them: the channel's modem checks see the file.
+TEST(Kt2cfgPingWire, ModemLinesFromAFile) {
+    const struct {
+        const char* name;
+        const char* lines;  // null: no file
+        int exitCode;
+        const char* message;  // in stderr; null: the ping succeeds without dialling
+    } cases[] = {
+        {"NoFile", nullptr, 3, "Модем не найден. (код 14)"},
+        {"NoCTS", "CTS 0\nDSR 1\nDCD 1\n", 3, "Модем не найден. (код 14)"},
+        {"Garbage", "CTS yes\nDSR 1\nDCD 1\n", 3, "Модем не найден. (код 14)"},
+        {"UnknownSignal", "CTS 1\nRI 1\nDCD 1\n", 3, "Модем не найден. (код 14)"},
+        {"CallUp", "CTS 1\nDSR 1\nDCD 1\n", 0, nullptr},
+    };
+    const std::string folder = TempFolder();
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        if (c.lines) std::ofstream(path, std::ios::binary) << c.lines;
+        TPseudoTerminal pty;
+        ASSERT_TRUE(pty.Open());
+        TDevByteArray request;
+        std::thread peer;
+        if (c.exitCode == 0)
+            peer = std::thread([&] {
+                ServeOne(pty, [](const TDevByteArray& r) { return Reply(r, 0, SystemData()); }, request);
+            });
+        const TRun run = RunKt2cfg({"ping", "--serial", pty.SlavePath(), "--baud", "9600", "--mode", "phone",
+                                    "--phone", "5551234", "--lines", path, "--meter", "ombra"});
+        pty.CloseSlave();
+        if (peer.joinable()) peer.join();
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.out << run.err;
+        if (c.message) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        } else {
+            EXPECT_EQ(request, kSystemDataRequest) << c.name << ": a call already up is not dialled again";
+        }
+        std::remove(path.c_str());
+    }
+}
+
 TEST(Kt2cfgPingOptions, RefusedPortIsAChannelError) {
     TTcpListener probe;
     ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
@@ -250,6 +299,9 @@ TEST(Kt2cfgPingOptions, WrongCommandLines) {
         {{"--tcp", "127.0.0.1", "--meter", "ombra"}, 2, "АДРЕС:ПОРТ"},
         {{"--tcp", "127.0.0.1:5000", "--meter", "ombra", "--address", "70000"}, 2, "неверный адрес"},
         {{"--tcp", "127.0.0.1:5000", "--meter", "ombra", "--baud", "9600"}, 2, "только с --serial"},
+        {{"--tcp", "127.0.0.1:5000", "--meter", "ombra", "--lines", "/tmp/x"}, 2, "--lines допустим только с --serial"},
+        {{"--serial", "/dev/null", "--baud", "9600", "--mode", "phone", "--lines=", "--meter", "ombra"}, 2,
+         "--lines: не задано имя файла"},
         {{"--serial", "/dev/null", "--meter", "ombra"}, 2, "--baud"},
         {{"--serial", "/dev/null", "--baud", "9600", "--mode", "fast", "--meter", "ombra"}, 2, "--mode"},
         {{"--serial", "/dev/null", "--baud", "9600", "--phone", "123", "--meter", "ombra"}, 2,
@@ -281,7 +333,7 @@ TEST(Kt2cfgPingOptions, HelpNamesEveryOption) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--tcp", "--serial", "--baud", "--mode", "direct", "probe", "phone",
                                "radio", "--phone", "--dial", "tone", "pulse", "none", "--callsign",
-                               "--init", "--meter", "ombra", "l1", "l2", "as", "--address"})
+                               "--init", "--lines", "--meter", "ombra", "l1", "l2", "as", "--address"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
