@@ -156,6 +156,20 @@ char32_t SymbolToGreek(char32_t c) {
     return c;
 }
 
+std::string IndexedStringToPlainText(std::string_view text) {
+    std::string out;
+    char32_t pending = 0;  // the marker that applies to the next character
+    ForEachChar(text, [&](const TChar& c) {
+        if (pending == 0 && (c.Code == U'~' || c.Code == U'^' || c.Code == U'@')) {
+            pending = c.Code;
+            return;
+        }
+        out += pending == U'@' ? GreekText(c) : std::string(c.Bytes);
+        pending = 0;
+    });
+    return out;
+}
+
 std::string MakeIndexedString(std::string_view text, char32_t marker) {
     std::string out;
     ForEachChar(text, [&](const TChar& c) {

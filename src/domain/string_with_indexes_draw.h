@@ -55,6 +55,9 @@ double ReducedFontSize(double points);
 // j -> ϕ, S -> Σ, ...); any other character is returned unchanged.
 char32_t SymbolToGreek(char32_t c);
 
+// The text as plain characters, for a terminal or a file: markers dropped, Greek letters mapped.
+std::string IndexedStringToPlainText(std::string_view text);
+
 // The text with the marker inserted before every character: MakeIndexedString("нд", U'~') == "~н~д".
 std::string MakeIndexedString(std::string_view text, char32_t marker);
 

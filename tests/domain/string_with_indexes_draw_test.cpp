@@ -180,3 +180,14 @@ TEST(StringWithIndexesDrawTest, MakeIndexedString) {
 
 }  // namespace
 }  // namespace kt2
+
+TEST(StringWithIndexesDrawTest, PlainText) {
+    struct Case {
+        const char* markup;
+        const char* plain;
+    } cases[] = {
+        {"U~н~о~м ~ф", "Uном ф"}, {"@dU", "δU"}, {"K~U~(~n~)", "KU(n)"}, {"~~x", "~x"},
+        {"a~", "a"}, {"@@", "@"}, {"x^2 + @DF", "x2 + ΔF"}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kt2::IndexedStringToPlainText(c.markup), c.plain) << c.markup;
+}

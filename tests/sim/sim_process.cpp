@@ -30,6 +30,8 @@ pid_t Spawn(const std::vector<std::string>& args, int& out, int& err) {
     if (::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A session of its own: no controlling terminal, so nothing can prompt the developer.
+        ::setsid();
         ::dup2(o[1], 1);
         ::dup2(e[1], 2);
         std::vector<char*> argv;
