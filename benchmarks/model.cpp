@@ -1,4 +1,5 @@
-// Building the parameter model and copying between its storages.
+// Building the parameter model (storages, commands, GUI and names drivers) and copying between its
+// storages.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "commands/driver_commands_qz.h"
 #include "model/driver_storage.h"
 #include "model/gui_driver.h"
 #include "model/names_driver.h"
@@ -20,6 +22,7 @@ std::unique_ptr<TParameters> BuildModel() {
     auto parameters = std::make_unique<TParameters>();
     TDrivers& drivers = parameters->Drivers();
     drivers.InitStorageDrivers<TDriverStorage>();
+    drivers.InitCommandsDriver<TDriverCommandsQZ>();
     drivers.InitGUIDriver<TDriverGUI>();
     drivers.InitNamesDriver<TDriverNames>();
     return parameters;

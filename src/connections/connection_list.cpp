@@ -23,8 +23,15 @@ void TVersionInfo::Set(uint8_t major, uint8_t minor, uint8_t release, uint32_t b
 }
 
 std::string TVersionInfo::Text() const {
-    std::string s = std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Release);
-    if (Build < 21) s += "." + std::to_string(Build);
+    std::string s = std::to_string(Major);
+    for (int part : {static_cast<int>(Minor), static_cast<int>(Release)}) {
+        s += '.';
+        s += std::to_string(part);
+    }
+    if (Build < 21) {
+        s += '.';
+        s += std::to_string(Build);
+    }
     return s;
 }
 
