@@ -235,17 +235,23 @@ int TPCAComPort::Connect() {
     }
 }
 
-int TPCAComPort::ConnectPhoneModem() {
-    FLastError = pceNotImplemented;
+bool TPCAComPort::ModemLinkDecided(int& result) {
     const TModemStatus status = ModemStatus();
     if (!status.CTS) {
         FLastError = pceModemNotFound;
-        return -1;
+        result = -1;
+        return true;
     }
     if (status.DCD) {
         FLastError = pceOK;
-        return 0;
+        result = 0;
+        return true;
     }
+    return false;
+}
+
+int TPCAComPort::ConnectPhoneModem() {
+    if (int result = 0; ModemLinkDecided(result)) return result;
     FLastError = pceModemConnectFailed;
     const auto& t = FOptions.Timings;
     std::string reply;
@@ -275,16 +281,7 @@ int TPCAComPort::ConnectPhoneModem() {
 }
 
 int TPCAComPort::ConnectRadioModem() {
-    FLastError = pceNotImplemented;
-    const TModemStatus status = ModemStatus();
-    if (!status.CTS) {
-        FLastError = pceModemNotFound;
-        return -1;
-    }
-    if (status.DCD) {
-        FLastError = pceOK;
-        return 0;
-    }
+    if (int result = 0; ModemLinkDecided(result)) return result;
     FLastError = pceModemConnectFailed;
     const auto& t = FOptions.Timings;
     std::string reply;

@@ -79,6 +79,8 @@ private:
     bool LinkAllowed();
     // One modem command through the base write and read; the reply in reply.
     bool ModemCommand(const std::string& command, int replyLimitMs, std::string& reply);
+    // No modem (no CTS): -1, code 14; a carrier already there (DCD): 0. False when the dialogue must run.
+    bool ModemLinkDecided(int& result);
     int ConnectPhoneModem();
     int ConnectRadioModem();
     int ConnectOptoProbe();

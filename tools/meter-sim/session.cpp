@@ -143,8 +143,9 @@ bool TSession::OpenTransport() {
         }
         std::printf("%s:%u\n", FOptions.TcpAddress.c_str(), unsigned(FServer.Port()));
     }
-    std::fflush(stdout);
+    // The lines file exists before a client learns where to connect.
     PublishLines();
+    std::fflush(stdout);
     FLog.Event(FOptions.Pty ? "line " + FPty.SlavePath() : "listening on port " + std::to_string(FServer.Port()));
     return true;
 }
