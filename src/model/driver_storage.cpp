@@ -1,5 +1,7 @@
 #include "model/driver_storage.h"
 
+#include "model/parameter_indexes.h"
+
 #include "common/exceptions.h"
 
 namespace kt2 {
@@ -85,6 +87,26 @@ void TDriverStorageIECHelperFactory::CreateIECChannel(int32_t first) {
 }
 
 // The index map.
+
+void TDriverStorage::DoFill() {
+    TDriverStorageWithTypedElements::DoFill();
+    // A fresh model must pass the meter's own bounds; these values are those of a meter as it leaves
+    // the factory (57.7/100 V, 50 Hz, direct inputs).
+    const TTypedStorageElements& typed = TypedElements();
+    typed.Byte(pidx::MonthStartDay).SetValue(1);
+    typed.Byte(pidx::DisplayTime).SetValue(10);
+    typed.Float(pidx::VoltageTransformerRatio).SetValue(1.0f);
+    typed.Float(pidx::NominalPhaseVoltage).SetValue(57.7f);
+    typed.Float(pidx::NominalLineVoltage).SetValue(100.0f);
+    typed.Float(pidx::NominalFrequency).SetValue(50.0f);
+    typed.Float(pidx::CurrentTransformerRatio).SetValue(1.0f);
+    typed.Word(41393).SetValue(600);  // PPP connection time, s
+    typed.Byte(41395).SetValue(1);    // Modbus device address
+    for (int32_t i = 41398; i <= 41406; ++i) typed.Byte(i).SetValue(1);  // statistics intervals
+    typed.Word(41419).SetValue(1);    // device address of the native protocol
+    typed.Word(41423).SetValue(14400);  // NTP: allowed run time after losing the server, s
+    typed.Byte(41426).SetValue(1);    // declared values: kind of the measured quantities
+}
 
 void TDriverStorage::FillHarmonicsLimits() { CreateRange<TElementStorageFloat>(171, 368); }
 

@@ -127,6 +127,8 @@ public:
     const char* ClassName() const override { return "TDriverStorage"; }
 
 protected:
+    // The sections, then the factory values of the settings whose zero the meter refuses.
+    void DoFill() override;
     void FillHarmonicsLimits() override;
     void FillArchiving() override;
     void FillUnbalanceLimits() override;

@@ -175,13 +175,13 @@ TEST_F(DriversManagerTest, ApplyReadResultsCopiesTheReadValuesIntoTheEditStorage
     Exchange(56).SetValue(20.0f);
     Manager().ApplyReadResults();  // nothing executed
     EXPECT_TRUE(Window.Events.empty());
-    EXPECT_EQ(Edit(55).Value(), 0.0f);
+    EXPECT_EQ(Edit(55).Value(), 1.0f);  // the default
 
     Commands().ExecutedReads = List({55});
     Verifier().Failing = {55};
     Manager().ApplyReadResults();
     EXPECT_EQ(Edit(55).Value(), 10.0f);  // stored even though it failed verification
-    EXPECT_EQ(Edit(56).Value(), 0.0f);
+    EXPECT_EQ(Edit(56).Value(), 57.7f);  // not read: the default stays
     EXPECT_EQ(Window.Events.back(), "show");
 }
 
@@ -192,7 +192,7 @@ TEST_F(DriversManagerTest, PrepareWritingTakesTheControlsVerifiesAndPreparesOnly
     displayer->SetOnGetValueFromControl([&control](TGUIDisplayer& d) { static_cast<TGUIDisplayerFloat&>(d).Element().SetValue(control); });
 
     EXPECT_TRUE(Manager().PrepareWriting(List({55, 56})));
-    EXPECT_EQ(Verifier().SeenBeforeWriting, (std::vector<std::string>{"42.5", "0"}));
+    EXPECT_EQ(Verifier().SeenBeforeWriting, (std::vector<std::string>{"42.5", "57.7"}));
     EXPECT_EQ(Commands().Prepared, (std::vector<std::string>{"write 2"}));
     EXPECT_TRUE(Window.Events.empty());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/format.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -106,6 +108,10 @@ TEST_F(StorageTest, DefaultsAreSetAndEverythingElseIsZero) {
         double value;
     };
     const Default defaults[] = {
+        {11, 1},       {40, 10},       {55, 1},        {56, 57.7f},    {57, 100},     {162, 50},
+        {370, 1},      {41393, 600},   {41395, 1},     {41398, 1},     {41399, 1},    {41400, 1},
+        {41401, 1},    {41402, 1},     {41403, 1},     {41404, 1},     {41405, 1},    {41406, 1},
+        {41419, 1},    {41423, 14400}, {41426, 1},
         {41424, 1},    {41435, 14400}, {41436, 49.2f}, {41437, 51.0},  {41438, 80},   {41439, 120},
         {41440, 80},   {41441, 120},   {41442, 80},    {41443, 120},   {41444, 80},   {41445, 120},
         {41446, 80},   {41447, 120},   {41448, 80},    {41449, 120},   {41450, 1},    {41451, 200},
@@ -131,6 +137,35 @@ TEST_F(StorageTest, DefaultsAreSetAndEverythingElseIsZero) {
     EXPECT_EQ(nonZero, static_cast<int>(std::size(defaults)));
     EXPECT_EQ(Element(30).ValueAsText(), "");
     EXPECT_EQ(Element(22).ValueAsText(), "");
+}
+
+// Every default must pass the bounds of the single-value verifiers (lowest .. highest, by index range).
+// When the verifier driver exists, this becomes a run of the real verifiers over a fresh storage.
+TEST_F(StorageTest, DefaultsPassTheSingleValueBounds) {
+    struct Bounds {
+        int32_t first, last;
+        double low, high;
+    };
+    const Bounds bounds[] = {
+        {4, 4, 0, 2}, {7, 8, 0, 1}, {10, 10, 0, 6}, {11, 11, 1, 31}, {12, 12, 0, 12}, {29, 29, 0, 255},
+        {40, 40, 1, 60}, {41, 41, 0, 100}, {42, 42, 0, 60}, {43, 43, 0, 100}, {54, 54, 0, 1}, {55, 55, 1, 13800},
+        {56, 56, 0.001, 995929.25}, {57, 57, 0.001, 1725000}, {58, 59, 0, 1}, {162, 162, 42.5, 57.5},
+        {370, 370, 1, 12000}, {371, 371, 0, 3}, {372, 372, 0, 1}, {387, 387, -8, 8}, {388, 388, -20, 20},
+        {41393, 41393, 60, 65535}, {41394, 41394, 0, 1}, {41395, 41395, 1, 255}, {41396, 41397, 0, 1},
+        {41398, 41406, 1, 5}, {41419, 41419, 1, 65535}, {41422, 41422, 0, 65535}, {41423, 41423, 30, 65535},
+        {41425, 41425, -327.68, 327.67}, {41426, 41426, 1, 2}, {41427, 41428, 0, 10},
+        {41430, 41430, 0, 3}, {41432, 41432, 0, 1}, {41434, 41434, 0, 5}, {41435, 41435, 30, 65535},
+        {41473, 41476, 0, 255}, {41477, 41477, 0, 31}, {41478, 41478, 0.1, 10}, {41479, 41480, 0.1, 60},
+        {41481, 41481, 1, 180}, {41482, 41482, 0.1, 10}, {41483, 41483, 0, 3}, {41484, 41484, 0, 1},
+        {41485, 41485, 0, 2},
+    };
+    for (const Bounds& b : bounds) {
+        for (int32_t i = b.first; i <= b.last; ++i) {
+            double v = 0;
+            ASSERT_TRUE(TryStrToFloat(Element(i).ValueAsText(), v)) << i << ": " << Element(i).ValueAsText();
+            EXPECT_TRUE(v >= b.low - 1e-6 && v <= b.high + 1e-6) << i << " = " << v;
+        }
+    }
 }
 
 // The emergency recorder's defaults must pass the meter's own bounds (the recorder verifiers' limits).
@@ -304,7 +339,7 @@ TEST_F(StorageTest, GetValuesFromStorageCopiesTheListedParametersOnly) {
     list.Add(&Catalogue->Parameter(381));
     target.GetValuesFromStorage(list, other);
     EXPECT_EQ(target.TypedElements().Float(55).Value(), 10.5f);
-    EXPECT_EQ(target.TypedElements().Float(56).Value(), 0.0f);
+    EXPECT_EQ(target.TypedElements().Float(56).Value(), 57.7f);  // not listed: the default stays
     EXPECT_EQ(target.TypedElements().ScheduleDays(381).Value()[767], 9);
 }
 
