@@ -1,5 +1,7 @@
 #include "common/date_time.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +75,9 @@ std::optional<TDateTime> EncodeDateTime(const TDateTimeParts& p) {
 TDateTimeParts DecodeDateTime(TDateTime value) {
     TDateTimeParts parts;
     if (!std::isfinite(value)) return parts;
+    // Values from a meter or a file may lie outside 01.01.0001 .. 31.12.9999: held at those days.
+    constexpr double kFirstDay = -693593.0, kLastDay = 2958465.99999999;
+    value = std::clamp(value, kFirstDay, kLastDay);
     int64_t days = static_cast<int64_t>(std::trunc(value));
     int64_t ms = std::llround(std::fabs(value - static_cast<double>(days)) * static_cast<double>(kMsPerDay));
     if (ms >= kMsPerDay) {  // rounded up to midnight: the next day

@@ -9,12 +9,14 @@ namespace kt2 {
 
 namespace {
 
-// Code points of the bytes 0x80..0xFF in Windows-1251; 0 marks 0x98, which the code page leaves unassigned.
+// Code points of the bytes 0x80..0xFF in Windows-1251. 0x98, which the code page leaves unassigned,
+// stands for the control code U+0098 (as the system's converter does), so bytes from a meter or a
+// file always decode and go back unchanged.
 constexpr std::array<char16_t, 64> kHigh80 = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
@@ -32,7 +34,7 @@ int CodePointToByte(char32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
     if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
     for (size_t i = 0; i < kHigh80.size(); ++i)
-        if (kHigh80[i] != 0 && kHigh80[i] == cp) return static_cast<int>(0x80 + i);
+        if (kHigh80[i] == cp) return static_cast<int>(0x80 + i);
     return -1;
 }
 
@@ -84,11 +86,6 @@ bool NextCodePoint(std::string_view s, size_t& pos, char32_t& cp) {
     return true;
 }
 
-std::string HexByte(unsigned char b) {
-    static const char* digits = "0123456789ABCDEF";
-    return std::string{digits[b >> 4], digits[b & 15]};
-}
-
 std::string CodePointName(char32_t cp) {
     std::string hex;
     for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) hex += "0123456789ABCDEF"[(cp >> shift) & 15];
@@ -101,12 +98,7 @@ std::string Win1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
     for (size_t i = 0; i < cp1251.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cp1251[i]);
-        const char32_t cp = ByteToCodePoint(b);
-        if (cp == 0 && b != 0)
-            throw EEncodingError("Байт 0x" + HexByte(b) + " в позиции " + std::to_string(i) +
-                                 " не является символом кодировки Windows-1251.");
-        AppendUtf8(out, cp);
+        AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(cp1251[i])));
     }
     return out;
 }

@@ -7,7 +7,7 @@
 
 namespace kt2 {
 
-// Throws EEncodingError on the byte 0x98, which Windows-1251 leaves unassigned.
+// Every byte decodes; 0x98, unassigned in Windows-1251, becomes the control code U+0098.
 std::string Win1251ToUtf8(std::string_view cp1251);
 // Throws EEncodingError on invalid UTF-8 or on a character outside Windows-1251.
 std::string Utf8ToWin1251(std::string_view utf8);

@@ -67,6 +67,10 @@ TEST(DateTime, InvalidDatesAndTimes) {
                                         << p.minute << ":" << p.second << "." << p.millisecond;
     EXPECT_TRUE(IsValidDate(2000, 2, 29));
     EXPECT_TRUE(IsValidDate(2024, 2, 29));
+    // Values from outside beyond the calendar are held at its ends, never converted out of range.
+    EXPECT_EQ(DateTimeToStr(1e300), "31.12.9999 23:59:59");
+    EXPECT_EQ(DateTimeToStr(-1e300), "01.01.0001 00:00:00");
+    EXPECT_EQ(DateTimeToStr(3e6), "31.12.9999 23:59:59");
 }
 
 TEST(DateTime, NowIsLocalTimeOfToday) {

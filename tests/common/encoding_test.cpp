@@ -84,18 +84,15 @@ TEST(Encoding, EveryHighByteMatchesIconv) {
     }
 }
 
-TEST(Encoding, UnassignedByteIsAnErrorAsForIconv) {
-    const auto path = TempFile("98", "\x98");
-    const ProcessResult r = RunIconv({"iconv", "-f", "CP1251", "-t", "UTF-8", path.string()});
-    std::filesystem::remove(path);
-    EXPECT_FALSE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
-    EXPECT_THROW(Win1251ToUtf8("ab\x98"), EEncodingError);
+// A meter may send any byte: the unassigned 0x98 decodes to its control code and goes back unchanged.
+TEST(Encoding, UnassignedByteSurvivesARoundTrip) {
+    EXPECT_EQ(Win1251ToUtf8("ab\x98"), "ab\xC2\x98");
+    EXPECT_EQ(Utf8ToWin1251("ab\xC2\x98"), "ab\x98");
 }
 
 TEST(Encoding, RoundTripOfEveryByte) {
     std::string all;
-    for (int b = 0; b < 256; ++b)
-        if (b != 0x98) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToWin1251(Win1251ToUtf8(all)), all);
     EXPECT_EQ(Win1251ToUtf8("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет");
     EXPECT_EQ(Utf8ToWin1251("Конфигуратор KT2-7.10(R9) M"),
