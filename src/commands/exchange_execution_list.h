@@ -23,7 +23,7 @@ public:
     size_t DataSize() override { return FCommand->DataSize(); }
     const uint8_t* DataBytes() const override { return FCommand->Data(); }
     size_t DataLength() const override { return FCommand->DataBufferLength(); }
-    void ReplaceData(TDevByteArray data) override { FCommand->ReplaceData(std::move(data)); }
+    void TakeData(const TDevByteArray& data) override { FCommand->AcceptResponseData(data.data(), data.size()); }
     const uint8_t* RequestBytes() const override { return FCommand->RequestData(); }
     size_t RequestLength() const override { return FCommand->RequestDataSize(); }
     TFirmwareVersion MinVersion() const override { return FCommand->MinVersion(); }

@@ -79,6 +79,8 @@ private:
     bool LinkAllowed();
     // One modem command through the base write and read; the reply in reply.
     bool ModemCommand(const std::string& command, int replyLimitMs, std::string& reply);
+    // A serial line that reads as closed has been hung up or unplugged.
+    int ClosedErrorCode() const override { return pceConnectionLost; }
     // No modem (no CTS): -1, code 14; a carrier already there (DCD): 0. False when the dialogue must run.
     bool ModemLinkDecided(int& result);
     int ConnectPhoneModem();

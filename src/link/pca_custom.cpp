@@ -69,7 +69,7 @@ int TPCACustom::Read(uint8_t* buffer, size_t count, int limitMs, size_t& read) {
             read = result.Count;
             return 0;
         case TIoStatus::Closed:
-            FLastError = pceServerNotFound;
+            FLastError = ClosedErrorCode();
             return -1;
         case TIoStatus::Failed:
             FLastError = pceConnectionLost;

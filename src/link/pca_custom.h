@@ -54,6 +54,8 @@ protected:
     // The stream of the opened port or socket (not owned; null while none is open).
     void SetStream(TIoStream* stream) { FStream = stream; }
     TIoStream* Stream() const { return FStream; }
+    // The code of a read that found the other side gone: a peer that closed the connection (19).
+    virtual int ClosedErrorCode() const { return pceServerNotFound; }
     // Inter-byte quiet gap that ends a read once bytes have arrived (0: at once).
     virtual int ReadQuietGapMs() const { return 0; }
     // Limit of a write of count bytes.

@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/serial_baud.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -82,8 +84,13 @@ TSerialOpenResult TSerialPort::Open(const std::string& path) {
 
 bool TSerialPort::SetLine(int baudRate) {
     if (!IsOpen()) return false;
+    // A rate outside the table (14400, 56000, 128000, ...) is set after the line as a whole.
     speed_t speed;
-    if (!SpeedOf(baudRate, speed)) return false;
+    const bool standard = SpeedOf(baudRate, speed);
+    if (!standard) {
+        if (baudRate <= 0) return false;
+        speed = B38400;
+    }
     termios tio{};
     if (::tcgetattr(Fd(*this), &tio) != 0) return false;
     ::cfmakeraw(&tio);
@@ -94,6 +101,7 @@ bool TSerialPort::SetLine(int baudRate) {
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return false;
     if (::tcsetattr(Fd(*this), TCSANOW, &tio) != 0) return false;
+    if (!standard && !SetArbitraryBaudRate(Fd(*this), baudRate)) return false;
     FBaudRate = baudRate;
     return true;
 }

@@ -22,8 +22,9 @@ public:
     // The data block: what is written, or what was read.
     virtual const uint8_t* DataBytes() const = 0;
     virtual size_t DataLength() const = 0;
-    // Takes a block received from the meter (its size checked by the exchange).
-    virtual void ReplaceData(TDevByteArray data) = 0;
+    // Takes a block received from the meter (its size checked by the exchange) into the data block;
+    // a command whose block is larger than the size in use keeps its buffer.
+    virtual void TakeData(const TDevByteArray& data) = 0;
     // Extra data sent with a read request (may be empty).
     virtual const uint8_t* RequestBytes() const = 0;
     virtual size_t RequestLength() const = 0;

@@ -300,7 +300,7 @@ bool TRequestThreadQZ::ExecuteLogged(size_t index, bool write) {
                                   received);
         if (ok) {
             received.resize(expected);
-            command->ReplaceData(std::move(received));
+            command->TakeData(received);
         }
     }
     FStatus = FDevice->Status();

@@ -35,7 +35,7 @@ public:
     size_t DataSize() override { return size_; }
     const uint8_t* DataBytes() const override { return data_.data(); }
     size_t DataLength() const override { return data_.size(); }
-    void ReplaceData(TDevByteArray data) override { data_ = std::move(data); }
+    void TakeData(const TDevByteArray& data) override { data_ = data; }
     const uint8_t* RequestBytes() const override { return request_.data(); }
     size_t RequestLength() const override { return request_.size(); }
     TFirmwareVersion MinVersion() const override { return min_; }

@@ -192,8 +192,9 @@ TEST(ComPortChannel, ConstructionFailures) {
               pcePortInitFailed);
     TPseudoTerminal pty;
     ASSERT_TRUE(pty.Open());
-    EXPECT_EQ(TPCAComPort(MakeComPortSettings(pty.SlavePath(), 12345, cpmDirect), options).LastError(),
+    EXPECT_EQ(TPCAComPort(MakeComPortSettings(pty.SlavePath(), 0, cpmDirect), options).LastError(),
               pcePortInitFailed);
+    EXPECT_EQ(TPCAComPort(MakeComPortSettings(pty.SlavePath(), 14400, cpmDirect), options).LastError(), pceOK);
     // No control lines: a modem never shows CTS.
     EXPECT_EQ(TPCAComPort(MakeComPortSettings(pty.SlavePath(), 9600, cpmPhoneModem), options).LastError(),
               pceModemNotFound);

@@ -139,11 +139,14 @@ TEST(SerialPort, OpenFailures) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST_F(SerialOverPty, UnsupportedBaudRateIsRefused) {
-    EXPECT_FALSE(port.SetLine(12345));
+// Rates outside the standard table (the connection editor offers 14400, 56000, 128000, 256000) are set too.
+TEST_F(SerialOverPty, AnyPositiveBaudRateIsSet) {
+    for (int rate : {14400, 56000, 128000, 256000, 115200}) {
+        EXPECT_TRUE(port.SetLine(rate)) << rate;
+        EXPECT_EQ(port.BaudRate(), rate);
+    }
     EXPECT_FALSE(port.SetLine(0));
-    EXPECT_TRUE(port.SetLine(115200));
-    EXPECT_EQ(port.BaudRate(), 115200);
+    EXPECT_FALSE(port.SetLine(-9600));
 }
 
 TEST(SerialPortNames, KeepsPortNamesSortedByNumber) {
