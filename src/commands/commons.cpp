@@ -79,7 +79,8 @@ TDriverCommandsQZ& TCommons::CommandsDriver() {
     return static_cast<TDriverCommandsQZ&>(*FParameters.Drivers().Commands());
 }
 
-void TCommons::SetConnection(const TccnConnection* connection) {
+bool TCommons::SetConnection(const TccnConnection* connection) {
+    if (!FThreadManager.CanStart()) return false;
     std::lock_guard lock(FLock);
     const bool same = IsSameConnection(FSettings.Connection(), connection, false);
     if (!same) {
@@ -88,6 +89,7 @@ void TCommons::SetConnection(const TccnConnection* connection) {
         FSettings.Passwords().Clear();
     }
     FSettings.SetConnection(connection);
+    return true;
 }
 
 bool TCommons::StartExchange(bool write, const TParametersList* list, std::string& error, int maxAttemptCount) {

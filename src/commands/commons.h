@@ -63,8 +63,9 @@ public:
     TConnectionSettings& Settings() { return FSettings; }
 
     // The user chose a connection (or none). Another meter forgets the firmware version and every
-    // password entered for the previous one.
-    void SetConnection(const TccnConnection* connection);
+    // password entered for the previous one. Refused (false) while an exchange runs: the running
+    // thread still works with the previous meter's passwords and firmware information.
+    bool SetConnection(const TccnConnection* connection);
 
     // Starts an exchange with the chosen connection: with a list, a read or (write true) a write of
     // its parameters; without, the execution list as it stands. False with the reason in error when

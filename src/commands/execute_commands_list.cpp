@@ -38,9 +38,15 @@ bool TExecuteCommandsList::ReadBeforeWriteSucceeded(int position) {
 
 void TExecuteCommandsList::RemoveTemporary() {
     for (auto& command : Temporaries_) command->CheckNoBoundElements();
-    // Positions change, so the read-before-write links of the remaining entries are dropped.
+    // Positions change: the read-before-write links of the remaining entries follow their reads
+    // (a link to a removed read is dropped).
+    std::vector<int> moved(Entries_.size(), -1);
+    int kept = 0;
+    for (size_t i = 0; i < Entries_.size(); ++i)
+        if (!Entries_[i]->Command->Temporary()) moved[i] = kept++;
     std::erase_if(Entries_, [](const std::unique_ptr<TCommandToExecute>& e) { return e->Command->Temporary(); });
-    for (auto& entry : Entries_) entry->ReadBeforeWrite = -1;
+    for (auto& entry : Entries_)
+        if (entry->ReadBeforeWrite >= 0) entry->ReadBeforeWrite = moved[static_cast<size_t>(entry->ReadBeforeWrite)];
     Temporaries_.clear();
 }
 

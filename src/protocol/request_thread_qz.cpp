@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/encoding.h"
 #include "common/exceptions.h"
 #include "common/format.h"
 #include "link/pca_errors.h"
@@ -53,7 +54,15 @@ std::string TRequestThreadQZ::StatusText(int status) const {
 
 void TRequestThreadQZ::Execute() {
     Log("Старт процесса обмена данными с прибором. " + FTarget.Description, lkMilestone);
-    if (OpenChannel()) RunCommands();
+    if (OpenChannel()) {
+        try {
+            RunCommands();
+        } catch (const std::exception& e) {
+            // A fault outside gathering and parsing ends the list, never the clean-up below.
+            FList.RemoveTemporaryEntries();
+            Abandon(e.what());
+        }
+    }
     CloseChannel();
 }
 
@@ -137,7 +146,7 @@ void TRequestThreadQZ::RunCommands() {
             Log("Проверка мин. допустимой версии ВПО прибора", lkMilestone);
             std::string text;
             if (command->DataLength() >= 35)
-                text.assign(reinterpret_cast<const char*>(command->DataBytes()) + 30, 5);
+                text = Win1251ToUtf8(std::string_view(reinterpret_cast<const char*>(command->DataBytes()) + 30, 5));
             TFirmwareVersion version = 0;
             std::string message;
             if (CheckFirmwareVersion(text, version, message)) {
@@ -263,7 +272,7 @@ bool TRequestThreadQZ::ExecuteOnce(size_t index) {
             command->GatherParameters();
         } catch (const std::exception& e) {
             FResultText = kErrorsInLog;
-            Log(std::string("Сборка данных не выполнена. ") + e.what(), lkCommandError);
+            Log(std::string("Сборка данных не выполнена.") + e.what(), lkCommandError);
             FStatus = kStatusGatherFailed;
             FList.SetResult(index, erFailed, StatusText(FStatus));
             return false;
@@ -275,7 +284,7 @@ bool TRequestThreadQZ::ExecuteOnce(size_t index) {
         command->ParseParameters();
     } catch (const std::exception& e) {
         FResultText = kErrorsInLog;
-        Log(std::string("Разбор данных не выполнен. ") + e.what(), lkCommandError);
+        Log(std::string("Разбор данных не выполнен.") + e.what(), lkCommandError);
         FStatus = kStatusParseFailed;
         // Values of a block that did not parse are not copied back for display.
         FList.SetResult(index, erFailed, StatusText(FStatus));

@@ -28,6 +28,9 @@ void TRequestThread::Run() {
         // Nothing may leave the thread: the failure becomes the result of the exchange.
         if (FResultText.empty()) FResultText = e.what();
         Log(e.what(), lkCommandError, false);
+    } catch (...) {
+        if (FResultText.empty()) FResultText = "Системное исключение в потоке обмена данными.";
+        Log(FResultText, lkCommandError, false);
     }
     if (IsStopRequested())
         Log("Процесс обмена данными прекращён пользователем.", lkMilestone, false);

@@ -97,6 +97,18 @@ TEST_F(PreparationTest, WriteEntriesKnowTheirReadBeforeWrite) {
     EXPECT_EQ(list.Items(2).ReadBeforeWrite, -1);
 }
 
+// A temporary entry in front (the system-data read of an exchange) goes; the links follow their reads.
+TEST_F(PreparationTest, ReadBeforeWriteLinksSurviveTheRemovalOfTemporaryEntries) {
+    TExecuteCommandsList list;
+    list.Add(driver->CreateTemporaryCommand<TQZCommandResetPostNum>(), cdRead);
+    const int read = list.Add(Commands().SeasonTimeShift.Read, cdRead);
+    const int write = list.Add(Commands().SeasonTimeShift.Write, cdWrite);
+    list.Items(write).ReadBeforeWrite = read;
+    list.RemoveTemporary();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1).ReadBeforeWrite, 0);
+}
+
 TEST_F(PreparationTest, StatesAreResetAndSetByEachPreparation) {
     driver->PrepareWriting(List({5}));
     EXPECT_EQ(driver->CommandElement(5)->State(), kStateWrite);

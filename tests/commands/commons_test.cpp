@@ -81,6 +81,25 @@ TEST(Commons, ExchangeTargetFromAConnection) {
     EXPECT_THROW(MakeExchangeTarget(TcpOmbra(1, 0)), EArgumentError);
 }
 
+// Waits until it is stopped.
+class TWaitingThread : public TRequestThread {
+    void Execute() override { SleepFor(60000, StopToken()); }
+};
+
+TEST(Commons, TheConnectionStaysWhileAnExchangeRuns) {
+    TCommons commons;
+    const TccnConnection a = TcpOmbra(5), b = TcpOmbra(6);
+    ASSERT_TRUE(commons.SetConnection(&a));
+    commons.Settings().Passwords().SetPassword(1, "1111");
+    ASSERT_TRUE(commons.ThreadManager().StartThread(std::make_unique<TWaitingThread>()));
+    EXPECT_FALSE(commons.SetConnection(&b));
+    EXPECT_EQ(commons.Settings().Passwords().Password(1), "1111");
+    commons.ThreadManager().Stop();
+    ASSERT_TRUE(commons.ThreadManager().WaitIdle(5000));
+    EXPECT_TRUE(commons.SetConnection(&b));
+    EXPECT_EQ(commons.Settings().Passwords().Password(1), "");
+}
+
 TEST(Commons, NoExchangeWithoutAConnection) {
     TCommons commons;
     std::string error;

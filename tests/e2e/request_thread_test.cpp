@@ -26,6 +26,7 @@ public:
         : cmd1_(cmd1), size_(size), min_(minVersion), systemData_(systemData), data_(size) {}
     const char* ClassName() const override { return "TRawCommand"; }
     TQZRequestDescriptor RequestDescriptor() override {
+        if (failDescriptor) throw Exception("нет дескриптора");
         TQZRequestDescriptor d;
         d.Cmd = 10;
         d.Cmd1 = cmd1_;
@@ -47,6 +48,7 @@ public:
     bool IsSystemDataRead() const override { return systemData_; }
 
     bool failGather = false;
+    bool failDescriptor = false;
     int gathered = 0, parsed = 0;
 
 private:
@@ -337,7 +339,7 @@ TEST_F(RequestThread, GatherFailureSendsNothingAndAsksForNoPassword) {
     list.Add(&regime, edWrite);
     Run(sim);
     EXPECT_TRUE(link.requests.empty());
-    EXPECT_TRUE(link.Logged("Сборка данных не выполнена. нет значения"));
+    EXPECT_TRUE(link.Logged("Сборка данных не выполнена.нет значения"));
     EXPECT_EQ(list.entries[0].result, erFailed);
     EXPECT_EQ(link.result, "Процесс обмена данными завершён. В процессе обмена обнаружены ошибки. Подробности на закладке \"Протокол работы\".");
 }
@@ -391,6 +393,18 @@ TEST_F(RequestThread, WriteIsNotSentWhenItsGroupCouldNotBeRead) {
     EXPECT_EQ(list.entries[1].error, list.entries[0].error);
     EXPECT_EQ(regime.gathered, 0);
     EXPECT_TRUE(link.requests.empty());
+}
+
+TEST_F(RequestThread, AFaultOutsideGatheringStillReleasesTheChannel) {
+    SimProcess sim({"--tcp", "127.0.0.1:0"});
+    firmware.SetVersion(MakeVersion(22, 35));
+    TRawCommand broken(10, 1);
+    broken.failDescriptor = true;
+    list.Add(&broken, edRead);
+    Run(sim);
+    EXPECT_EQ(link.result, "Выполнение команд прервано из-за ошибки. \"нет дескриптора\"");
+    EXPECT_TRUE(link.Logged("Канал доступа " + sim.FirstLine() + " освобожден."));
+    EXPECT_EQ(list.removals, 1);
 }
 
 TEST_F(RequestThread, UnreachableMeterFailsToOpenTheChannel) {
