@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/firmware_gates.h"
 #include "connections/connection.h"
 #include "model/parameters.h"
 #include "protocol/firmware_info.h"
@@ -61,6 +62,8 @@ public:
     TThreadManager& ThreadManager() { return FThreadManager; }
     TConnectionDevSoftVersionInfo& Firmware() { return FFirmware; }
     TConnectionSettings& Settings() { return FSettings; }
+    // The firmware gates of the chosen meter.
+    TFirmwareGates Gates() const { return TFirmwareGates(FFirmware, FSettings.Connection()); }
 
     // The user chose a connection (or none). Another meter forgets the firmware version and every
     // password entered for the previous one. Refused (false) while an exchange runs: the running
