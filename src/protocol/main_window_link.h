@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/stop_token.h"
+
 namespace kt2 {
 
 // User-message base 1024 plus the system's offsets.
@@ -37,8 +39,9 @@ public:
     virtual ~IMainWindowLink() = default;
     // Asynchronous and ordered; callable from any thread.
     virtual void Post(TMainWindowMessageData message) = 0;
-    // Blocks until the main window has answered on its own thread; returns the answer.
-    virtual int64_t Send(TMainWindowMessageData message) = 0;
+    // Blocks until the main window has answered on its own thread; returns the answer. When the stop
+    // (if given) is requested first, it returns 0 at once: a stopped exchange never waits for a dialog.
+    virtual int64_t Send(TMainWindowMessageData message, const TStopToken* stop) = 0;
 };
 
 }  // namespace kt2

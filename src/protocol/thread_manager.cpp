@@ -164,7 +164,8 @@ int64_t TThreadManager::Send(TMainWindowMessageData message) {
         std::lock_guard lock(FLock);
         link = FLink;
     }
-    return link != nullptr ? link->Send(std::move(message)) : 0;
+    if (link == nullptr || FStop.IsStopRequested()) return 0;
+    return link->Send(std::move(message), &FStop);
 }
 
 void TThreadManager::Finished(TRequestThread* thread) {

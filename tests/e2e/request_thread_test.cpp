@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -114,10 +115,16 @@ public:
         if (m.message == WM_EXCHANGE_STATE && m.wparam == tsIdle) result = m.text;
         if (m.message == WM_DEVICE_INFO_CHANGED) ++deviceInfo;
     }
-    int64_t Send(TMainWindowMessageData m) override {
+    int64_t Send(TMainWindowMessageData m, const TStopToken* stop) override {
         {
             std::lock_guard lock(mutex);
             requests.push_back(static_cast<int>(m.wparam));
+        }
+        if (waitForStop) {
+            // The dialog stays open until the exchange is stopped.
+            asked = true;
+            SleepFor(60000, stop);
+            return 0;
         }
         return onRequest ? onRequest(static_cast<int>(m.wparam)) : 0;
     }
@@ -136,6 +143,8 @@ public:
     std::vector<int> requests;
     int deviceInfo = 0;
     std::function<int64_t(int)> onRequest;
+    bool waitForStop = false;
+    std::atomic<bool> asked{false};
 };
 
 class RequestThread : public ::testing::Test {
@@ -369,11 +378,14 @@ TEST_F(RequestThread, StopDuringThePasswordRequest) {
     firmware.SetVersion(MakeVersion(22, 35));
     TRawCommand regime(10, 1);
     list.Add(&regime, edWrite);
-    link.onRequest = [&](int) -> int64_t {
-        manager.Stop();  // the user stops while the dialog is open, then closes it
-        return 0;
-    };
-    Run(sim);
+    link.waitForStop = true;
+    ASSERT_TRUE(manager.StartThread(std::make_unique<TRequestThreadQZ>(Target(sim), list, passwords, firmware)));
+    for (int i = 0; i < 500 && !link.asked; ++i) SleepFor(10);
+    ASSERT_TRUE(link.asked);
+    const auto stopped = std::chrono::steady_clock::now();
+    manager.Stop();  // the user stops while the password dialog is open
+    ASSERT_TRUE(manager.WaitIdle(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(3));
     EXPECT_TRUE(link.Logged("Процесс обмена данными прекращён пользователем."));
     EXPECT_FALSE(link.Logged("Пароль не снят. Причина: пароль не введён."));
     EXPECT_EQ(regime.gathered, 1);

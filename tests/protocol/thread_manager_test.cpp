@@ -17,7 +17,7 @@ public:
         std::lock_guard lock(mutex);
         posted.push_back(std::move(m));
     }
-    int64_t Send(TMainWindowMessageData m) override {
+    int64_t Send(TMainWindowMessageData m, const TStopToken*) override {
         {
             std::lock_guard lock(mutex);
             sent.push_back(m);

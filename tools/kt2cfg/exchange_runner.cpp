@@ -100,7 +100,7 @@ void TCliExchange::Post(kt2::TMainWindowMessageData message) {
     }
 }
 
-int64_t TCliExchange::Send(kt2::TMainWindowMessageData message) {
+int64_t TCliExchange::Send(kt2::TMainWindowMessageData message, const kt2::TStopToken*) {
     if (message.message != kt2::WM_PASSWORD_REQUEST) return 0;
     const int level = static_cast<int>(message.wparam);
     std::string password;

@@ -37,7 +37,7 @@ public:
     bool Run(bool write, const kt2::TParametersList& list, std::string& error);
 
     void Post(kt2::TMainWindowMessageData message) override;
-    int64_t Send(kt2::TMainWindowMessageData message) override;
+    int64_t Send(kt2::TMainWindowMessageData message, const kt2::TStopToken* stop) override;
 
 private:
     TExchangeOptions FOptions;
