@@ -404,11 +404,12 @@ int TPCAComPort::ApplySettings(const TPCASettings& settings) {
         return -1;
     }
     if (next.BaudRate != FSettings.BaudRate) {
-        FSettings.BaudRate = next.BaudRate;
+        // A speed the line refuses changes nothing: the stored settings keep saying what the line does.
         if (!SetLine(next.BaudRate)) {
             FLastError = pcePortInitFailed;
             return -1;
         }
+        FSettings.BaudRate = next.BaudRate;
         if (next.Mode == cpmOptoProbe) {
             SetDTR(false);
             SetRTS(false);
