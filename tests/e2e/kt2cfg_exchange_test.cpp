@@ -51,13 +51,16 @@ TEST(Kt2cfgExchange, InfoOverTcpPrintsTheIdentityAndSavesTheLog) {
     EXPECT_TRUE(Has(text, "      Процесс обмена данными завершён.\r\n")) << text;
 }
 
-TEST(Kt2cfgExchange, InfoOverAPseudoTerminal) {
+TEST(Kt2cfgExchange, InfoAndTimeOverAPseudoTerminal) {
     SimProcess sim({"--pty", "--baud", "9600", "--meter", "l1"});
     int code = 0;
-    const std::string out =
+    std::string out =
         Kt2cfg({"info", "--serial", sim.FirstLine(), "--baud", "9600", "--mode", "direct", "--meter", "l1"}, code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_TRUE(Has(out, "Версия ПО: ")) << out;
+    out = Kt2cfg({"time", "--serial", sim.FirstLine(), "--baud", "9600", "--mode", "direct", "--meter", "l1"}, code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(Has(out, "Дата и время прибора: ")) << out;
 }
 
 TEST(Kt2cfgExchange, TimeReadsAndWritesTheClock) {
