@@ -47,11 +47,16 @@ TExchangeTarget MakeExchangeTarget(const TccnConnection& connection) {
                          "  Адрес: " + std::to_string(protocol->DeviceAddress());
     if (connection.CustomConMode() == nullptr) throw Exception("Не задан режим подключения");
     target.Channel = MakeChannelSettings(*connection.CustomConMode(), 0);
-    if (target.Channel.Kind == pcaEthernetTCP)
-        target.ChannelName = target.Channel.TCP.IPAddress + ":" + std::to_string(target.Channel.TCP.Port);
-    else if (target.Channel.Kind == pcaComPort)
-        target.ChannelName = target.Channel.ComPort.PortName;
+    target.ChannelName = ChannelDisplayName(target.Channel);
     return target;
+}
+
+std::string ChannelDisplayName(const TPCASettings& settings) {
+    switch (settings.Kind) {
+        case pcaEthernetTCP: return settings.TCP.IPAddress + ":" + std::to_string(settings.TCP.Port);
+        case pcaComPort: return settings.ComPort.PortName;
+        default: return {};
+    }
 }
 
 TCommons::TCommons() {

@@ -40,6 +40,8 @@ private:
 // connection cannot be served ("Измеритель не указан", an unsupported meter or protocol, a TCP port
 // that is not set).
 TExchangeTarget MakeExchangeTarget(const TccnConnection& connection);
+// The channel as the log lines name it: "127.0.0.1:5000", "/dev/ttyUSB0".
+std::string ChannelDisplayName(const TPCASettings& settings);
 // The meter type code of the frames for a device class; 0 when it is not served.
 uint8_t DeviceTypeCodeOf(const TccnCustomDevice& device);
 

@@ -184,6 +184,10 @@ std::string TRequestThreadQZ::CommandLine(size_t index) {
                                    direction == edWrite ? cdWrite : cdRead);
 }
 
+void TRequestThreadQZ::LogNotDone() {
+    Log(Format("    Не выполнено. Ошибка: %s.", {StatusText(FStatus)}), lkCommandError);
+}
+
 void TRequestThreadQZ::ExecuteEntry(size_t index) {
     const TExecuteDirection direction = FList.Direction(index);
     if (direction == edWrite) {
@@ -195,7 +199,7 @@ void TRequestThreadQZ::ExecuteEntry(size_t index) {
             FStatus = r < FEntryStatus.size() && FEntryStatus[r] != 0 ? FEntryStatus[r] : kStatusReadBeforeWriteFailed;
             FList.SetResult(index, erFailed, StatusText(FStatus));
             Log(CommandLine(index), lkAction);
-            Log(Format("    Не выполнено. Ошибка: %s.", {StatusText(FStatus)}), lkCommandError);
+            LogNotDone();
             return;
         }
     }
@@ -227,7 +231,7 @@ void TRequestThreadQZ::ExecuteEntry(size_t index) {
                 ++attempt;
                 break;
             case kR9StatusPasswordNotRemoved: {
-                Log(Format("    Не выполнено. Ошибка: %s.", {StatusText(FStatus)}), lkCommandError);
+                LogNotDone();
                 ok = true;
                 for (int j = 1; !IsStopRequested() && j < passwordTries; ++j) {
                     if (Unlock(unlocks == 0 ? 0 : direction)) {
@@ -260,7 +264,7 @@ void TRequestThreadQZ::ExecuteEntry(size_t index) {
         }
     }
     if (!IsStopRequested() && !ok)
-        Log(Format("    Не выполнено. Ошибка: %s.", {StatusText(FStatus)}), lkCommandError);
+        LogNotDone();
 }
 
 bool TRequestThreadQZ::ExecuteOnce(size_t index) {

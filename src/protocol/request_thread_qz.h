@@ -64,6 +64,8 @@ private:
     bool Unlock(int levelArgument);
     std::string CommandLine(size_t index);
     void Abandon(const std::string& reason);
+    // "    Не выполнено. Ошибка: ..." with the text of the current status.
+    void LogNotDone();
 
     TExchangeTarget FTarget;
     IExecutionList& FList;

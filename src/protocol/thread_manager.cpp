@@ -53,6 +53,11 @@ TThreadManager::~TThreadManager() {
     if (t.joinable()) t.join();
 }
 
+IMainWindowLink* TThreadManager::Link() const {
+    std::lock_guard lock(FLock);
+    return FLink;
+}
+
 void TThreadManager::SetMainWindowLink(IMainWindowLink* link) {
     std::lock_guard lock(FLock);
     FLink = link;
@@ -124,11 +129,7 @@ void TThreadManager::SetState(int state, const std::string& resultText) {
 
 void TThreadManager::StoreAndPostState(int state, const std::string& resultText) {
     FState.store(state);
-    IMainWindowLink* link;
-    {
-        std::lock_guard lock(FLock);
-        link = FLink;
-    }
+    IMainWindowLink* link = Link();
     if (link != nullptr) {
         TMainWindowMessageData m;
         m.message = WM_EXCHANGE_STATE;
@@ -142,11 +143,7 @@ void TThreadManager::StoreAndPostState(int state, const std::string& resultText)
 }
 
 void TThreadManager::PostLog(const std::string& text, uint8_t kind) {
-    IMainWindowLink* link;
-    {
-        std::lock_guard lock(FLock);
-        link = FLink;
-    }
+    IMainWindowLink* link = Link();
     if (link != nullptr) {
         TMainWindowMessageData m;
         m.message = WM_EXCHANGE_LOG;
@@ -159,11 +156,7 @@ void TThreadManager::PostLog(const std::string& text, uint8_t kind) {
 }
 
 int64_t TThreadManager::Send(TMainWindowMessageData message) {
-    IMainWindowLink* link;
-    {
-        std::lock_guard lock(FLock);
-        link = FLink;
-    }
+    IMainWindowLink* link = Link();
     if (link == nullptr || FStop.IsStopRequested()) return 0;
     return link->Send(std::move(message), &FStop);
 }

@@ -87,6 +87,7 @@ public:
 
 private:
     friend class TRequestThread;
+    IMainWindowLink* Link() const;
     void SetState(int state, const std::string& resultText = {});
     void StoreAndPostState(int state, const std::string& resultText);
     void PostLog(const std::string& text, uint8_t kind);

@@ -138,10 +138,7 @@ bool TCliExchange::Run(bool write, const kt2::TParametersList& list, std::string
     target.Channel.MaxAttemptCountOnConnect = 1;
     target.Channel.Fixed = 1;
     target.Description = MeterName(target.DeviceTypeCode) + "  Адрес: " + std::to_string(target.DeviceAddress);
-    if (target.Channel.Kind == kt2::pcaEthernetTCP)
-        target.ChannelName = target.Channel.TCP.IPAddress + ":" + std::to_string(target.Channel.TCP.Port);
-    else
-        target.ChannelName = target.Channel.ComPort.PortName;
+    target.ChannelName = kt2::ChannelDisplayName(target.Channel);
 
     const TConnectionOptions connection = FOptions.Connection;
     auto factory = [connection](const kt2::TPCASettings&) {
